@@ -1,0 +1,77 @@
+// tavik-cli: every job of the toolkit's windows, for scripts and batch use.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "common/print_surface.h"
+#include "common/run_error.h"
+#include "image/load_hex_image.h"
+
+namespace {
+
+using namespace tavik;
+
+// The lines a window would print on its surface, as UTF-8 on standard output;
+// or nothing at all when --echo is not given.
+class EchoSurface final : public TextSurface {
+public:
+    explicit EchoSurface(bool enabled) : enabled_(enabled) {}
+
+protected:
+    void lineDone(const std::string& line) override {
+        if (!enabled_) return;
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+    }
+
+private:
+    bool enabled_;
+};
+
+struct Paths {
+    std::string input;
+    std::string output;
+};
+
+void addPaths(CLI::App& command, Paths& paths) {
+    command.add_option("INPUT", paths.input, "input file, - for standard input")->capture_default_str();
+    command.add_option("OUTPUT", paths.output, "output file, - for standard output")->capture_default_str();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // A write beyond the file-size limit fails with EFBIG and is reported like
+    // any other failed write, instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    CLI::App app{"tavik-cli: PIC16 mid-range disassembler and word-list converters"};
+    app.set_version_flag("--version", std::string("tavik-cli ") + TAVIK_VERSION);
+    app.require_subcommand(1);
+
+    Paths unhexPaths{"inhx8m.obj", "hexhlo.obj"};
+    bool unhexEcho = false;
+    CLI::App* unhex = app.add_subcommand("unhex", "INHX8M file to a 1024-line HexHLo word list");
+    unhex->add_flag("--echo", unhexEcho, "print the record echo the window shows");
+    addPaths(*unhex, unhexPaths);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+
+    try {
+        if (unhex->parsed()) {
+            EchoSurface surface(unhexEcho);
+            loadHexImage(unhexPaths.input, unhexPaths.output, surface);
+        }
+    } catch (const RunError& error) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "tavik-cli: %s\n", error.what());
+        return 1;
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}

@@ -1,0 +1,76 @@
+#include "common/byte_source.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/run_error.h"
+
+namespace tavik {
+
+namespace {
+constexpr std::size_t kBufferSize = 64 * 1024;
+}
+
+ByteSource::ByteSource(std::string path) : path_(std::move(path)) {
+    if (path_ == "-") {
+        fd_ = STDIN_FILENO;
+    } else {
+        fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd_ < 0) throw RunError::fromErrno(path_, "cannot open the input file", errno);
+        ownsFd_ = true;
+        struct stat info {};
+        if (::fstat(fd_, &info) == 0 && S_ISDIR(info.st_mode)) {
+            ::close(fd_);
+            throw RunError::fromErrno(path_, "cannot open the input file", EISDIR);
+        }
+    }
+    buffer_.resize(kBufferSize);
+    pos_ = end_ = buffer_.data();
+}
+
+ByteSource ByteSource::fromText(std::string_view text, std::string name) {
+    ByteSource source;
+    source.path_ = std::move(name);
+    source.buffer_.assign(text.begin(), text.end());
+    source.pos_ = source.buffer_.data();
+    source.end_ = source.pos_ + source.buffer_.size();
+    return source;
+}
+
+ByteSource::ByteSource(ByteSource&& other) noexcept
+    : path_(std::move(other.path_)),
+      fd_(other.fd_),
+      ownsFd_(other.ownsFd_),
+      ended_(other.ended_),
+      buffer_(std::move(other.buffer_)),
+      pos_(other.pos_),
+      end_(other.end_) {
+    other.fd_ = -1;
+    other.ownsFd_ = false;
+    other.pos_ = other.end_ = nullptr;
+}
+
+ByteSource::~ByteSource() {
+    if (ownsFd_) ::close(fd_);
+}
+
+bool ByteSource::refill() {
+    if (fd_ < 0 || ended_) return false;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        if (got > 0) {
+            pos_ = buffer_.data();
+            end_ = pos_ + got;
+            return true;
+        }
+        if (got == 0) {
+            ended_ = true;
+            return false;
+        }
+        if (errno != EINTR) throw RunError::fromErrno(path_, "cannot read the input file", errno);
+    }
+}
+
+}  // namespace tavik

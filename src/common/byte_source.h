@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavik {
+
+/// An input read one character at a time through a fixed buffer, so memory
+/// stays the same whatever the size of the input. It reads a file ("-" is
+/// standard input) or, for tests, a text held in memory.
+class ByteSource {
+public:
+    /// Opens the file; throws RunError when it cannot be opened or is a folder.
+    explicit ByteSource(std::string path);
+    /// Reads the given text; `name` stands for the path in error messages.
+    static ByteSource fromText(std::string_view text, std::string name = "<memory>");
+
+    ByteSource(ByteSource&& other) noexcept;
+    ByteSource& operator=(ByteSource&&) = delete;
+    ByteSource(const ByteSource&) = delete;
+    ByteSource& operator=(const ByteSource&) = delete;
+    ~ByteSource();
+
+    /// True when every character has been read.
+    bool atEnd() {
+        return pos_ == end_ && !refill();
+    }
+    /// Reads one character; false (and `c` untouched) at the end of the input.
+    bool read(char& c) {
+        if (pos_ == end_ && !refill()) return false;
+        c = *pos_++;
+        return true;
+    }
+
+    const std::string& path() const { return path_; }
+
+private:
+    ByteSource() = default;
+    bool refill();
+
+    std::string path_;
+    int fd_ = -1;
+    bool ownsFd_ = false;
+    bool ended_ = false;
+    std::vector<char> buffer_;
+    const char* pos_ = nullptr;
+    const char* end_ = nullptr;
+};
+
+}  // namespace tavik

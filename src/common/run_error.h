@@ -1,0 +1,35 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace tavik {
+
+/// A failed run: which file, what went wrong, and the system's error number
+/// and description (number 0 when the fault lies in the file's content rather
+/// than in a system call). Thrown where the fault is found and caught once, at
+/// the edge of the program. what() reads "PATH: action (error N: description)",
+/// or "PATH: action" when there is no system error number.
+class RunError : public std::runtime_error {
+public:
+    RunError(std::string path, std::string action, int errorNumber, std::string description);
+
+    /// A system call failed: errno and strerror() give the number and text.
+    static RunError fromErrno(std::string path, std::string action, int errorNumber);
+
+    /// The file itself is at fault (a record cut short, too few words ...).
+    static RunError content(std::string path, std::string what);
+
+    const std::string& path() const { return path_; }
+    const std::string& action() const { return action_; }
+    int errorNumber() const { return errorNumber_; }
+    const std::string& description() const { return description_; }
+
+private:
+    std::string path_;
+    std::string action_;
+    int errorNumber_;
+    std::string description_;
+};
+
+}  // namespace tavik

@@ -1,0 +1,89 @@
+#include "image/load_hex_image.h"
+
+#include "common/atomic_output.h"
+#include "common/run_error.h"
+
+namespace tavik {
+
+namespace {
+
+// Reads the input for the loader, counting lines for the messages: CR LF, a
+// lone CR and a lone LF each end a line.
+class HexReader {
+public:
+    explicit HexReader(ByteSource& input) : input_(input) {}
+
+    bool read(char& c) {
+        if (!input_.read(c)) return false;
+        if (previous_ == '\n' || (previous_ == '\r' && c != '\n')) ++line_;
+        previous_ = c;
+        return true;
+    }
+
+    long line() const { return line_; }
+
+    // One character of the record that starts on `recordLine`.
+    char next(long recordLine) {
+        char c;
+        if (!read(c)) {
+            throw RunError::content(input_.path(), "the file ends inside the record that starts on line " +
+                                                       std::to_string(recordLine));
+        }
+        return c;
+    }
+
+    // A field of `count` digits; a character that is no hexadecimal digit counts 0.
+    int field(int count, long recordLine) {
+        int value = 0;
+        for (int i = 0; i < count; ++i) value = value * 16 + digitValue(next(recordLine));
+        return value;
+    }
+
+private:
+    ByteSource& input_;
+    long line_ = 1;
+    char previous_ = '\0';
+};
+
+}  // namespace
+
+ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
+    ProgramImage image;
+    HexReader reader(input);
+    char c;
+    while (reader.read(c)) {
+        if (c != ':') continue;
+        const long line = reader.line();
+        const int wordCount = reader.field(2, line) / 2;
+        const int wordAddress = reader.field(4, line) / 2;
+        if (wordAddress >= static_cast<int>(kImageWords)) continue;
+
+        printNumber(surface, wordCount);
+        surface.nextZone();
+        printNumber(surface, wordAddress);
+        surface.endLine();
+
+        reader.next(line);
+        if (reader.next(line) == '1') continue;
+
+        for (int w = wordAddress; w < wordAddress + wordCount; ++w) {
+            // Low byte first in the record, high byte first in the word text.
+            const char d1 = reader.next(line);
+            const char d2 = reader.next(line);
+            const char d3 = reader.next(line);
+            const char d4 = reader.next(line);
+            if (w < static_cast<int>(kImageWords)) image.words[w].chars = {d3, d4, d1, d2};
+        }
+    }
+    return image;
+}
+
+void loadHexImage(const std::string& inputPath, const std::string& listPath, PrintSurface& surface) {
+    ByteSource input(inputPath);
+    AtomicOutput list(listPath);
+    const ProgramImage image = readHexImage(input, surface);
+    writeHexHLo(image, list);
+    list.commit();
+}
+
+}  // namespace tavik

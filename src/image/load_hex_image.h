@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "common/byte_source.h"
+#include "common/print_surface.h"
+#include "image/program_image.h"
+
+namespace tavik {
+
+/// Reads INHX8M records into a fresh image of "3FFF" words and echoes every
+/// record that lies inside the image on the surface (its word count, then its
+/// word address in the next print zone).
+///
+/// The reader is deliberately lenient, as the toolkit has always been: any
+/// ":" starts a record and text between records is passed over; digits that
+/// are no hexadecimal digit count 0 in the count and address; only the second
+/// type character is looked at ("1": nothing to store); data characters are
+/// stored as they stand; checksums are not read; the end record does not stop
+/// reading; a later record wins. Records at word 1024 and above are passed
+/// over; the words of a record that runs past word 1023 are read and dropped.
+///
+/// Throws RunError when the input ends inside a record.
+ProgramImage readHexImage(ByteSource& input, PrintSurface& surface);
+
+/// The unhex run: reads `inputPath` and writes its image as a 1024-line
+/// HexHLo list to `listPath`, which is replaced only when the whole input has
+/// been read. The paths may name the same file.
+void loadHexImage(const std::string& inputPath, const std::string& listPath, PrintSurface& surface);
+
+}  // namespace tavik

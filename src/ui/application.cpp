@@ -1,0 +1,24 @@
+#include "ui/application.h"
+
+#include <csignal>
+
+#include <QFont>
+#include <QString>
+
+#include "ui/form.h"
+
+namespace tavik {
+
+void setUpApplication(QApplication& app) {
+    // A write beyond the file-size limit fails with EFBIG and is reported like
+    // any other failed write, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    const QString family = QString::fromUtf8(kFormFontFamily);
+    QFont::insertSubstitutions(family, {"IPAPGothic", "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP"});
+    QFont defaultFont(family);
+    defaultFont.setPointSizeF(9);
+    app.setFont(defaultFont);
+}
+
+}  // namespace tavik

@@ -1,0 +1,42 @@
+#include "ui/converter_window.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "image/load_hex_image.h"
+
+namespace tavik {
+
+ConverterWindow::ConverterWindow(ConverterForm form, QWidget* parent) : Form(parent), form_(std::move(form)) {
+    auto* startButton = addStartButton({4560, 240, 1215, 495});
+    addLabel("Label1", QString::fromUtf8(form_.inputCaption), {360, 240, 2655, 255}, captionFont());
+    inputPathEdit_ = addTextBox("Text1", QString::fromUtf8(form_.inputPath), {3000, 240, 1215, 400});
+    addLabel("Label2", QString::fromUtf8(form_.outputCaption), {0, 840, 3135, 375}, captionFont());
+    outputPathEdit_ = addTextBox("Text2", QString::fromUtf8(form_.outputPath), {3000, 840, 1215, 400});
+    if (form_.note != nullptr) addLabel("Label3", QString::fromUtf8(form_.note), {120, 1440, 4575, 975}, font());
+
+    setTabOrder(startButton, inputPathEdit_);
+    setTabOrder(inputPathEdit_, outputPathEdit_);
+    startButton->setFocus();
+    connect(startButton, &QPushButton::clicked, this, &ConverterWindow::start);
+}
+
+void ConverterWindow::start() {
+    const std::string input = inputPathEdit_->text().toStdString();
+    const std::string output = outputPathEdit_->text().toStdString();
+    runGuarded([&] { form_.run(input, output, *this); });
+}
+
+ConverterForm unhexForm() {
+    return {
+        .inputCaption = "Input file(inhx8M) :",
+        .inputPath = "inhx8m.obj",
+        .outputCaption = "Output File(HexHLo) :",
+        .outputPath = "hexhlo.obj",
+        .run = [](const std::string& input, const std::string& output,
+                  PrintSurface& surface) { loadHexImage(input, output, surface); },
+    };
+}
+
+}  // namespace tavik

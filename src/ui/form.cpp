@@ -1,0 +1,127 @@
+#include "ui/form.h"
+
+#include <exception>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+#include "common/run_error.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr int kClientWidthTwips = 6180;
+constexpr int kClientHeightTwips = 5790;
+
+double logicalDpi() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->logicalDotsPerInch() : 96.0;
+}
+
+QFont formFont(double points, bool bold) {
+    QFont font(QString::fromUtf8(kFormFontFamily));
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace
+
+QFont captionFont() { return formFont(14.25, true); }
+
+QFont pathFont() { return formFont(11.25, false); }
+
+Form::Form(QWidget* parent) : QWidget(parent) {
+    setObjectName("Form1");
+    setWindowTitle("Form1");
+    setFixedSize(px(kClientWidthTwips), px(kClientHeightTwips));
+    reportError_ = [this](const QString& message) { QMessageBox::critical(this, "Form1", message); };
+}
+
+int Form::px(int twips) const { return twipsToPixels(twips, logicalDpi()); }
+
+QLabel* Form::addLabel(const char* name, const QString& text, TwipsRect place, const QFont& font) {
+    auto* label = new QLabel(text, this);
+    label->setObjectName(name);
+    label->setGeometry(twipsToPixels(place, logicalDpi()));
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    return label;
+}
+
+QLineEdit* Form::addTextBox(const char* name, const QString& text, TwipsRect place) {
+    auto* box = new QLineEdit(text, this);
+    box->setObjectName(name);
+    box->setGeometry(twipsToPixels(place, logicalDpi()));
+    box->setFont(pathFont());
+    return box;
+}
+
+QPushButton* Form::addStartButton(TwipsRect place) {
+    auto* button = new QPushButton("START", this);
+    button->setObjectName("Command1");
+    button->setGeometry(twipsToPixels(place, logicalDpi()));
+    button->setAutoDefault(false);
+    return button;
+}
+
+void Form::runGuarded(const std::function<void()>& job) {
+    QString message;
+    try {
+        job();
+    } catch (const RunError& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    }
+    update();
+    if (!message.isEmpty()) reportError_(message);
+}
+
+bool Form::lineIsVisible(long index) const {
+    return index * fontMetrics().lineSpacing() < height();
+}
+
+void Form::printItem(std::string_view text) {
+    const QString item = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    currentText_.append(text);
+    if (lineIsVisible(printedLines_)) currentSegments_.append({currentX_, item});
+    currentX_ += fontMetrics().horizontalAdvance(item);
+}
+
+void Form::nextZone() {
+    currentText_.nextZone();
+    const int zone = PrintSurface::kZoneColumns * fontMetrics().averageCharWidth();
+    currentX_ = (currentX_ / zone + 1) * zone;
+}
+
+void Form::endLine() {
+    const std::string text = currentText_.take();
+    if (lineIsVisible(printedLines_)) {
+        visibleText_.append(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        visibleSegments_.append(std::exchange(currentSegments_, {}));
+    }
+    currentSegments_.clear();
+    currentX_ = 0;
+    ++printedLines_;
+}
+
+void Form::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    const QFontMetrics metrics = fontMetrics();
+    int baseline = metrics.ascent();
+    for (const QList<Segment>& line : visibleSegments_) {
+        for (const Segment& segment : line) painter.drawText(segment.x, baseline, segment.text);
+        baseline += metrics.lineSpacing();
+    }
+}
+
+}  // namespace tavik

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "common/print_surface.h"
+#include "ui/twips.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QGroupBox;
+
+namespace tavik {
+
+/// The face the forms ask for; where it is missing a metric-compatible free
+/// face stands in (see setUpApplication).
+inline constexpr const char* kFormFontFamily = "ＭＳ Ｐゴシック";
+
+/// The fonts of the forms' captions and path boxes.
+QFont captionFont();  // 14.25 pt bold
+QFont pathFont();     // 11.25 pt
+
+/// The window every program shows: caption "Form1", a fixed client area of
+/// 6180 x 5790 twips, controls placed in twips, and a print surface behind
+/// the controls on which runs echo their lines. Printed lines are kept, so a
+/// repaint draws them again; lines that fall below the bottom edge are never
+/// seen and only counted.
+class Form : public QWidget, public PrintSurface {
+    Q_OBJECT
+public:
+    using ErrorReporter = std::function<void(const QString& message)>;
+
+    explicit Form(QWidget* parent = nullptr);
+
+    /// Replaces the message box that reports a failed run (tests).
+    void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
+
+    // PrintSurface
+    void printItem(std::string_view text) override;
+    void nextZone() override;
+    void endLine() override;
+
+    /// The lines printed so far that lie on the window, zones padded with
+    /// blanks as the command line prints them.
+    const QStringList& visibleLines() const { return visibleText_; }
+    /// Every line printed since the window opened, seen or not.
+    long printedLineCount() const { return printedLines_; }
+
+protected:
+    int px(int twips) const;
+    QLabel* addLabel(const char* name, const QString& text, TwipsRect place, const QFont& font);
+    QLineEdit* addTextBox(const char* name, const QString& text, TwipsRect place);
+    QPushButton* addStartButton(TwipsRect place);
+
+    /// Runs one job; a RunError (or any other failure) is reported and the
+    /// window stays open for the next run.
+    void runGuarded(const std::function<void()>& job);
+
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Segment {
+        int x;
+        QString text;
+    };
+
+    bool lineIsVisible(long index) const;
+
+    ErrorReporter reportError_;
+    QList<QList<Segment>> visibleSegments_;
+    QStringList visibleText_;
+    QList<Segment> currentSegments_;
+    ZoneLine currentText_;
+    int currentX_ = 0;
+    long printedLines_ = 0;
+};
+
+}  // namespace tavik

@@ -1,0 +1,104 @@
+#include "ui/converter_window.h"
+
+#include <map>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/test_files.h"
+
+namespace tavik {
+namespace {
+
+std::vector<std::string> lines(const Form& window) {
+    std::vector<std::string> result;
+    for (const QString& line : window.visibleLines()) result.push_back(line.toStdString());
+    return result;
+}
+
+template <typename T>
+T* child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+TEST(UnhexWindow, FollowsTheForm) {
+    ConverterWindow window(unhexForm());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), "Form1");
+    // 15 twips a pixel at the offscreen platform's 96 DPI.
+    EXPECT_EQ(window.size(), QSize(412, 386));
+    EXPECT_EQ(child<QLabel>(window, "Label1")->geometry(), QRect(24, 16, 177, 17));
+    EXPECT_EQ(child<QLabel>(window, "Label1")->text(), "Input file(inhx8M) :");
+    EXPECT_EQ(child<QLabel>(window, "Label2")->text(), "Output File(HexHLo) :");
+    EXPECT_EQ(child<QLineEdit>(window, "Text1")->text(), "inhx8m.obj");
+    EXPECT_EQ(child<QLineEdit>(window, "Text2")->geometry(), QRect(200, 56, 81, 27));
+    EXPECT_EQ(child<QLineEdit>(window, "Text2")->text(), "hexhlo.obj");
+    EXPECT_EQ(child<QPushButton>(window, "Command1")->geometry(), QRect(304, 16, 81, 33));
+    EXPECT_TRUE(child<QLabel>(window, "Label1")->font().bold());
+    EXPECT_DOUBLE_EQ(child<QLineEdit>(window, "Text1")->font().pointSizeF(), 11.25);
+    EXPECT_EQ(window.findChild<QLabel*>("Label3"), nullptr);
+
+    // START has the focus; Tab goes on to the input path, then the output path.
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(window, "Command1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(window, "Text1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), child<QLineEdit>(window, "Text2"));
+}
+
+TEST(UnhexWindow, StartWritesTheListAndEchoesTwoRunsOneAfterTheOther) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.hex"), ":02000000863048\r\n:00000001FF\r\n");
+    ConverterWindow window(unhexForm());
+    std::vector<QString> reports;
+    window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
+    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.hex")));
+    child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
+    window.show();
+
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(test::readFile(dir.file("out.obj")), test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
+    const std::string first = " 1             0 ";
+    const std::string end = " 0             0 ";
+    EXPECT_EQ(lines(window), (std::vector<std::string>{first, end, first, end}));
+    EXPECT_EQ(window.printedLineCount(), 4);
+}
+
+TEST(UnhexWindow, AFailureIsReportedAndTheWindowStays) {
+    test::TempDir dir;
+    test::writeFile(dir.file("out.obj"), "old");
+    test::writeFile(dir.file("cut.hex"), ":02000000111100\r\n:0200");
+    ConverterWindow window(unhexForm());
+    std::vector<QString> reports;
+    window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
+    child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
+    window.show();
+
+    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("missing.hex")));
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("cut.hex")));
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0], QString::fromStdString(dir.file("missing.hex") +
+                                                 ": cannot open the input file (error 2: No such file or directory)"));
+    EXPECT_EQ(reports[1], QString::fromStdString(dir.file("cut.hex") +
+                                                 ": the file ends inside the record that starts on line 2"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(test::readFile(dir.file("out.obj")), "old");
+    EXPECT_EQ(lines(window), (std::vector<std::string>{" 1             0 "}));
+}
+
+}  // namespace
+}  // namespace tavik
