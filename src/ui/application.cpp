@@ -21,4 +21,20 @@ void setUpApplication(QApplication& app) {
     app.setFont(defaultFont);
 }
 
+namespace {
+
+int runWindow(QApplication& app, Form& window) {
+    window.show();
+    return app.exec();
+}
+
+}  // namespace
+
+int runConverterProgram(int argc, char** argv, ConverterForm form) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    ConverterWindow window(std::move(form));
+    return runWindow(app, window);
+}
+
 }  // namespace tavik

@@ -46,28 +46,30 @@ Form::Form(QWidget* parent) : QWidget(parent) {
 
 int Form::px(int twips) const { return twipsToPixels(twips, logicalDpi()); }
 
-QLabel* Form::addLabel(const char* name, const QString& text, TwipsRect place, const QFont& font) {
+void Form::place(QWidget* control, const char* name, TwipsRect where) const {
+    control->setObjectName(name);
+    control->setGeometry(twipsToPixels(where, logicalDpi()));
+}
+
+QLabel* Form::addLabel(const char* name, const QString& text, TwipsRect where, const QFont& font) {
     auto* label = new QLabel(text, this);
-    label->setObjectName(name);
-    label->setGeometry(twipsToPixels(place, logicalDpi()));
+    place(label, name, where);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
     return label;
 }
 
-QLineEdit* Form::addTextBox(const char* name, const QString& text, TwipsRect place) {
+QLineEdit* Form::addTextBox(const char* name, const QString& text, TwipsRect where) {
     auto* box = new QLineEdit(text, this);
-    box->setObjectName(name);
-    box->setGeometry(twipsToPixels(place, logicalDpi()));
+    place(box, name, where);
     box->setFont(pathFont());
     return box;
 }
 
-QPushButton* Form::addStartButton(TwipsRect place) {
+QPushButton* Form::addStartButton(TwipsRect where) {
     auto* button = new QPushButton("START", this);
-    button->setObjectName("Command1");
-    button->setGeometry(twipsToPixels(place, logicalDpi()));
+    place(button, "Command1", where);
     button->setAutoDefault(false);
     return button;
 }

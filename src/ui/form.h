@@ -56,9 +56,11 @@ public:
 
 protected:
     int px(int twips) const;
-    QLabel* addLabel(const char* name, const QString& text, TwipsRect place, const QFont& font);
-    QLineEdit* addTextBox(const char* name, const QString& text, TwipsRect place);
-    QPushButton* addStartButton(TwipsRect place);
+    /// Names a control after the form's control and puts it at its place.
+    void place(QWidget* control, const char* name, TwipsRect where) const;
+    QLabel* addLabel(const char* name, const QString& text, TwipsRect where, const QFont& font);
+    QLineEdit* addTextBox(const char* name, const QString& text, TwipsRect where);
+    QPushButton* addStartButton(TwipsRect where);
 
     /// Runs one job; a RunError (or any other failure) is reported and the
     /// window stays open for the next run.
