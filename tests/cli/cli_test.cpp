@@ -53,10 +53,12 @@ TEST(CliUnhex, DefaultsEchoAndStandardStreams) {
     EXPECT_EQ(piped.out, expected);
 }
 
-TEST(CliUnhex, FailuresChangeNoFile) {
+TEST(Cli, FailuresChangeNoFile) {
     TempDir dir;
     writeFile(dir.file("cut.hex"), ":0200000086");
     writeFile(dir.file("good.hex"), kRecords);
+    writeFile(dir.file("short.hlo"), tavik::test::hexHLo(std::map<int, std::string>{}).substr(6));
+    writeFile(dir.file("odd.hlr"), "3FFF0183\r\n");
     writeFile(dir.file("old.obj"), "old");
     const struct {
         std::string arguments;
@@ -66,13 +68,21 @@ TEST(CliUnhex, FailuresChangeNoFile) {
         {"unhex good.hex nowhere/out.obj",
          "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
         {"unhex cut.hex old.obj", "tavik-cli: cut.hex: the file ends inside the record that starts on line 1\n"},
+        {"wordjoin missing.hlo old.obj",
+         "tavik-cli: missing.hlo: cannot open the input file (error 2: No such file or directory)\n"},
+        {"wordsplit odd.hlr nowhere/out.obj",
+         "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
+        {"wordsplit odd.hlr old.obj", "tavik-cli: odd.hlr: the length, 10 characters, is not a multiple of four\n"},
+        {"mkhex short.hlo old.obj", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
+        {"mkhex short.hlo", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
     };
     for (const auto& c : cases) {
         const Result result = runCli(dir.path(), c.arguments);
         EXPECT_EQ(result.status, 1) << c.arguments;
         EXPECT_EQ(result.err, c.message);
         EXPECT_EQ(readFile(dir.file("old.obj")), "old");
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cut.hex", "good.hex", "old.obj"}));
+        EXPECT_EQ(dir.entries(),
+                  (std::vector<std::string>{"cut.hex", "good.hex", "odd.hlr", "old.obj", "short.hlo"}));
     }
 }
 
@@ -111,32 +121,6 @@ TEST(CliConverters, DefaultsAsTheWindowsAndStandardStreams) {
         const Result result = runCli(dir.path(), c.arguments, c.input);
         EXPECT_EQ(result.status, 0) << c.arguments << result.err;
         EXPECT_EQ(result.out, c.output) << c.arguments;
-    }
-}
-
-TEST(CliConverters, FailuresChangeNoFile) {
-    TempDir dir;
-    writeFile(dir.file("short.hlo"), tavik::test::hexHLo(std::map<int, std::string>{}).substr(6));
-    writeFile(dir.file("odd.hlr"), "3FFF0183\r\n");
-    writeFile(dir.file("old.obj"), "old");
-    const struct {
-        std::string arguments;
-        std::string message;
-    } cases[] = {
-        {"wordjoin missing.hlo old.obj",
-         "tavik-cli: missing.hlo: cannot open the input file (error 2: No such file or directory)\n"},
-        {"wordsplit odd.hlr nowhere/out.obj",
-         "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
-        {"wordsplit odd.hlr old.obj", "tavik-cli: odd.hlr: the length, 10 characters, is not a multiple of four\n"},
-        {"mkhex short.hlo old.obj", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
-        {"mkhex short.hlo", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
-    };
-    for (const auto& c : cases) {
-        const Result result = runCli(dir.path(), c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_EQ(result.err, c.message);
-        EXPECT_EQ(readFile(dir.file("old.obj")), "old");
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"odd.hlr", "old.obj", "short.hlo"}));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "convert/mkhex.h"
 #include "convert/wordjoin.h"
 #include "convert/wordsplit.h"
+#include "support/convert_text.h"
 #include "support/test_files.h"
 
 namespace tavik {
@@ -26,13 +27,10 @@ struct ConverterCase {
 
 std::vector<ConverterCase> converterCases() {
     const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
-    ByteSource listSource = ByteSource::fromText(list);
-    StringSink records;
-    mkhex(listSource, records);
     return {
         {"wordjoin", static_cast<Run>(wordjoin), "3FFF\r\n0183\r\n", "3FFF0183", ""},
         {"wordsplit", static_cast<Run>(wordsplit), "3FFF0183", "3FFF\r\n0183\r\n", "3FFF0183\r\n"},
-        {"mkhex", static_cast<Run>(mkhex), list, records.text, list.substr(6)},
+        {"mkhex", static_cast<Run>(mkhex), list, test::convertText(mkhex, list), list.substr(6)},
     };
 }
 

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/run_error.h"
 #include "image/load_hex_image.h"
+#include "support/convert_text.h"
 #include "support/test_files.h"
 
 namespace tavik {
@@ -16,12 +16,7 @@ namespace {
 
 using Words = std::map<int, std::string>;
 
-std::string mkhexOf(const std::string& list) {
-    ByteSource input = ByteSource::fromText(list, "hexhl.obj");
-    StringSink output;
-    mkhex(input, output);
-    return output.text;
-}
+std::string mkhexOf(const std::string& list) { return test::convertText(mkhex, list); }
 
 // The lines of an output, each without its CR LF.
 std::vector<std::string> linesOf(const std::string& text) {
@@ -138,24 +133,15 @@ TEST(Mkhex, FewerThan1024WordsIsAnError) {
     const std::string list1023 = test::hexHLo(Words{}).substr(0, 1023 * 6);
     const struct {
         std::string input;
-        std::string action;
+        std::string message;
     } cases[] = {
-        {"", "the list holds 0 words; 1024 are needed"},
-        {" 3FFF\r\n", "the list holds 1 word; 1024 are needed"},
-        {list1023, "the list holds 1023 words; 1024 are needed"},
-        {list1023 + "\r\n  ", "the list holds 1023 words; 1024 are needed"},
-        {list1023 + "3FF", "the list holds 1023 words and ends inside the next; 1024 are needed"},
+        {"", "list.obj: the list holds 0 words; 1024 are needed"},
+        {" 3FFF\r\n", "list.obj: the list holds 1 word; 1024 are needed"},
+        {list1023, "list.obj: the list holds 1023 words; 1024 are needed"},
+        {list1023 + "\r\n  ", "list.obj: the list holds 1023 words; 1024 are needed"},
+        {list1023 + "3FF", "list.obj: the list holds 1023 words and ends inside the next; 1024 are needed"},
     };
-    for (const auto& c : cases) {
-        try {
-            mkhexOf(c.input);
-            FAIL() << c.action;
-        } catch (const RunError& error) {
-            EXPECT_EQ(error.path(), "hexhl.obj");
-            EXPECT_EQ(error.action(), c.action);
-            EXPECT_EQ(error.errorNumber(), 0);
-        }
-    }
+    for (const auto& c : cases) EXPECT_EQ(test::runErrorOf([&] { mkhexOf(c.input); }), c.message);
 }
 
 }  // namespace

@@ -6,19 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "convert/wordsplit.h"
+#include "support/convert_text.h"
 #include "support/test_files.h"
 
 namespace tavik {
 namespace {
 
 using namespace std::string_literals;
-
-std::string joined(const std::string& text) {
-    ByteSource input = ByteSource::fromText(text);
-    StringSink output;
-    wordjoin(input, output);
-    return output.text;
-}
 
 TEST(Wordjoin, DropsOnlyLineEndsAndSpaces) {
     const struct {
@@ -32,21 +26,15 @@ TEST(Wordjoin, DropsOnlyLineEndsAndSpaces) {
         // Tabs, other control characters, non-digits and bytes above 7Fh stay.
         {"30\t86\r\nxyz;\f\v\x80\xFF\0."s, "30\t86xyz;\f\v\x80\xFF\0."s},
     };
-    for (const auto& c : cases) EXPECT_EQ(joined(c.input), c.output) << c.input;
+    for (const auto& c : cases) EXPECT_EQ(test::convertText(wordjoin, c.input), c.output) << c.input;
 }
 
 TEST(Wordjoin, WordsplitGivesBackABlankFreeList) {
     const std::string list = test::hexHLo(std::map<int, std::string>{
         {0, "2805"}, {1, "0009"}, {500, "abcd"}, {1022, "G?z!"}, {1023, "0000"}});
-    StringSink run;
-    ByteSource listSource = ByteSource::fromText(list);
-    wordjoin(listSource, run);
-    EXPECT_EQ(run.text.size(), 4096u);
-
-    StringSink back;
-    ByteSource runSource = ByteSource::fromText(run.text);
-    wordsplit(runSource, back);
-    EXPECT_EQ(back.text, list);
+    const std::string run = test::convertText(wordjoin, list);
+    EXPECT_EQ(run.size(), 4096u);
+    EXPECT_EQ(test::convertText(wordsplit, run), list);
 }
 
 }  // namespace
