@@ -8,6 +8,7 @@
 #include "convert/wordjoin.h"
 #include "convert/wordsplit.h"
 #include "image/load_hex_image.h"
+#include "ui/application.h"
 
 namespace tavik {
 
@@ -29,6 +30,14 @@ void ConverterWindow::start() {
     const std::string input = inputPathEdit_->text().toStdString();
     const std::string output = outputPathEdit_->text().toStdString();
     runGuarded([&] { form_.run(input, output, *this); });
+}
+
+int runConverterProgram(int& argc, char** argv, ConverterForm form) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    ConverterWindow window(std::move(form));
+    window.show();
+    return app.exec();
 }
 
 ConverterForm wordjoinForm() {

@@ -39,4 +39,8 @@ ConverterForm wordsplitForm();
 ConverterForm unhexForm();
 ConverterForm mkhexForm();
 
+/// The whole of a converter program: sets up the application, shows the
+/// form's window and runs until the window is closed.
+int runConverterProgram(int& argc, char** argv, ConverterForm form);
+
 }  // namespace tavik
