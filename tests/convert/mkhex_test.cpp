@@ -41,10 +41,15 @@ TEST(Mkhex, EveryFormOfTheListGivesTheSameRecords) {
     const std::string list = test::hexHLo(Words{});
     std::string blanks = "\r\n\r\n  ";  // blank lines and spaces before the first word and between all others
     for (int i = 0; i < 1024; ++i) blanks += "3FFF" + std::string(i % 3 == 0 ? " " : i % 3 == 1 ? "\r\n\r\n" : "\n \r");
-    const std::string mixed = runOf(test::hexHLo(Words{})).substr(0, 2048) + "\r\n" + list.substr(0, 512 * 6);
+    const std::string mixed = runOf(list).substr(0, 2048) + "\r\n" + list.substr(0, 512 * 6);
+    const struct {
+        const char* name;
+        std::string input;
+    } forms[] = {{"HexHLo", list}, {"HexHLr", runOf(list)}, {"blanks", blanks}, {"mixed", mixed}};
 
-    for (const std::string& input : {list, runOf(list), blanks, mixed}) {
-        const std::vector<std::string> lines = linesOf(mkhexOf(input));
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::vector<std::string> lines = linesOf(mkhexOf(form.input));
         ASSERT_EQ(lines.size(), 128u);
         EXPECT_EQ(lines[0], ":10000000" + kFill + "00");  // the sum is a multiple of 256
         EXPECT_EQ(lines[1], ":10001000" + kFill + "F0");
