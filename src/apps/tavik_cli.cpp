@@ -7,6 +7,9 @@
 
 #include "common/print_surface.h"
 #include "common/run_error.h"
+#include "convert/mkhex.h"
+#include "convert/wordjoin.h"
+#include "convert/wordsplit.h"
 #include "image/load_hex_image.h"
 
 namespace {
@@ -40,6 +43,15 @@ void addPaths(CLI::App& command, Paths& paths) {
     command.add_option("OUTPUT", paths.output, "output file, - for standard output")->capture_default_str();
 }
 
+// A converter that reads one file and writes one, and prints nothing.
+struct PlainConverter {
+    const char* name;
+    const char* description;
+    Paths paths;
+    void (*run)(const std::string& input, const std::string& output);
+    CLI::App* command = nullptr;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,6 +69,19 @@ int main(int argc, char** argv) {
     unhex->add_flag("--echo", unhexEcho, "print the record echo the window shows");
     addPaths(*unhex, unhexPaths);
 
+    PlainConverter converters[] = {
+        {"wordjoin", "HexHLo word list to a HexHLr run (line ends and spaces dropped)",
+         {"hexhlo.obj", "hexhlr.obj"}, wordjoin},
+        {"wordsplit", "HexHLr run to a HexHLo word list (four characters a line)",
+         {"hexhlr.obj", "hexhlo.obj"}, wordsplit},
+        {"mkhex", "word list to the 128 INHX8M data records of words 0 to 1023 (needs 1024 words)",
+         {"hexhl.obj", "inhx8m.obj"}, mkhex},
+    };
+    for (PlainConverter& converter : converters) {
+        converter.command = app.add_subcommand(converter.name, converter.description);
+        addPaths(*converter.command, converter.paths);
+    }
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -67,6 +92,9 @@ int main(int argc, char** argv) {
         if (unhex->parsed()) {
             EchoSurface surface(unhexEcho);
             loadHexImage(unhexPaths.input, unhexPaths.output, surface);
+        }
+        for (const PlainConverter& converter : converters) {
+            if (converter.command->parsed()) converter.run(converter.paths.input, converter.paths.output);
         }
     } catch (const RunError& error) {
         std::fflush(stdout);

@@ -37,4 +37,7 @@ constexpr int digitValue(char c) {
     return 0;
 }
 
+/// CR, LF and space: what a word list may hold before a word.
+constexpr bool isWordListBlank(char c) { return c == '\r' || c == '\n' || c == ' '; }
+
 }  // namespace tavik

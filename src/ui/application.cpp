@@ -30,7 +30,7 @@ int runWindow(QApplication& app, Form& window) {
 
 }  // namespace
 
-int runConverterProgram(int argc, char** argv, ConverterForm form) {
+int runConverterProgram(int& argc, char** argv, ConverterForm form) {
     QApplication app(argc, argv);
     setUpApplication(app);
     ConverterWindow window(std::move(form));

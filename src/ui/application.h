@@ -12,6 +12,6 @@ void setUpApplication(QApplication& app);
 
 /// The whole main of a converter program: its window, open until the user
 /// closes it.
-int runConverterProgram(int argc, char** argv, ConverterForm form);
+int runConverterProgram(int& argc, char** argv, ConverterForm form);
 
 }  // namespace tavik

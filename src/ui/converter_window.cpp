@@ -4,6 +4,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "convert/mkhex.h"
+#include "convert/wordjoin.h"
+#include "convert/wordsplit.h"
 #include "image/load_hex_image.h"
 
 namespace tavik {
@@ -28,6 +31,26 @@ void ConverterWindow::start() {
     runGuarded([&] { form_.run(input, output, *this); });
 }
 
+ConverterForm wordjoinForm() {
+    return {
+        .inputCaption = "Input file(HexHLo) :",
+        .inputPath = "hexhlo.obj",
+        .outputCaption = "Output File(HexHLr) :",
+        .outputPath = "hexhlr.obj",
+        .run = [](const std::string& input, const std::string& output, PrintSurface&) { wordjoin(input, output); },
+    };
+}
+
+ConverterForm wordsplitForm() {
+    return {
+        .inputCaption = "Input file(HexHLr) :",
+        .inputPath = "hexhlr.obj",
+        .outputCaption = "Output File(HexHLo) :",
+        .outputPath = "hexhlo.obj",
+        .run = [](const std::string& input, const std::string& output, PrintSurface&) { wordsplit(input, output); },
+    };
+}
+
 ConverterForm unhexForm() {
     return {
         .inputCaption = "Input file(inhx8M) :",
@@ -36,6 +59,19 @@ ConverterForm unhexForm() {
         .outputPath = "hexhlo.obj",
         .run = [](const std::string& input, const std::string& output,
                   PrintSurface& surface) { loadHexImage(input, output, surface); },
+    };
+}
+
+ConverterForm mkhexForm() {
+    return {
+        .inputCaption = "Input file(HexHL) :",
+        .inputPath = "hexhl.obj",
+        .outputCaption = "Output File(inhx8M) :",
+        .outputPath = "inhx8m.obj",
+        // Fewer than 1024 words is an error, words beyond are ignored, and the
+        // configuration, data and end records are the user's to add.
+        .note = "※入力ファイルに１０２４語以上ないと，エラーになります（超過分は無視されます）．また，コンフィグ行やデータ行，終了行は自分でつけて下さい．特に，終了行やコンフィグ行は，絶対に必要です．",
+        .run = [](const std::string& input, const std::string& output, PrintSurface&) { mkhex(input, output); },
     };
 }
 

@@ -34,6 +34,9 @@ private:
 };
 
 /// The four converters' forms.
+ConverterForm wordjoinForm();
+ConverterForm wordsplitForm();
 ConverterForm unhexForm();
+ConverterForm mkhexForm();
 
 }  // namespace tavik

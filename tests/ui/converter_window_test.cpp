@@ -100,5 +100,85 @@ TEST(UnhexWindow, AFailureIsReportedAndTheWindowStays) {
     EXPECT_EQ(lines(window), (std::vector<std::string>{" 1             0 "}));
 }
 
+struct ConverterCase {
+    const char* name;
+    ConverterForm (*form)();
+    const char* inputCaption;
+    const char* inputPath;
+    const char* outputCaption;
+    const char* outputPath;
+    std::string input;
+    std::string output;
+    std::string badInput;   // refused by the run; no file at all where empty
+    std::string badReport;  // what the report says after the bad input's path
+};
+
+std::vector<ConverterCase> converterCases() {
+    const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
+    return {
+        {"wordjoin", wordjoinForm, "Input file(HexHLo) :", "hexhlo.obj", "Output File(HexHLr) :", "hexhlr.obj",
+         "3FFF\r\n0183\r\n", "3FFF0183", "", ": cannot open the input file (error 2: No such file or directory)"},
+        {"wordsplit", wordsplitForm, "Input file(HexHLr) :", "hexhlr.obj", "Output File(HexHLo) :", "hexhlo.obj",
+         "3FFF0183", "3FFF\r\n0183\r\n", "3FFF0", ": the length, 5 characters, is not a multiple of four"},
+        {"mkhex", mkhexForm, "Input file(HexHL) :", "hexhl.obj", "Output File(inhx8M) :", "inhx8m.obj", list,
+         ":100000000528FF3FFF3FFF3FFF3FFF3FFF3FFF3F11\r\n:10001000", "3FFF\r\n",
+         ": the list holds 1 word; 1024 are needed"},
+    };
+}
+
+TEST(ConverterWindows, ShowTheirTexts) {
+    for (const ConverterCase& c : converterCases()) {
+        ConverterWindow window(c.form());
+        EXPECT_EQ(window.windowTitle(), "Form1") << c.name;
+        EXPECT_EQ(child<QLabel>(window, "Label1")->text(), c.inputCaption) << c.name;
+        EXPECT_EQ(child<QLineEdit>(window, "Text1")->text(), c.inputPath) << c.name;
+        EXPECT_EQ(child<QLabel>(window, "Label2")->text(), c.outputCaption) << c.name;
+        EXPECT_EQ(child<QLineEdit>(window, "Text2")->text(), c.outputPath) << c.name;
+        EXPECT_EQ(window.findChild<QLabel*>("Label3") != nullptr, std::string(c.name) == "mkhex") << c.name;
+    }
+}
+
+TEST(ConverterWindows, StartConvertsAndAFailureLeavesTheOldOutput) {
+    for (const ConverterCase& c : converterCases()) {
+        test::TempDir dir;
+        test::writeFile(dir.file("in.obj"), c.input);
+        if (!c.badInput.empty()) test::writeFile(dir.file("bad.obj"), c.badInput);
+        ConverterWindow window(c.form());
+        std::vector<QString> reports;
+        window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
+        child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.obj")));
+        child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
+        window.show();
+
+        QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(reports.empty()) << c.name;
+        const std::string output = test::readFile(dir.file("out.obj"));
+        EXPECT_EQ(output.substr(0, c.output.size()), c.output) << c.name;
+        const auto entries = dir.entries();
+
+        child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("bad.obj")));
+        QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+        ASSERT_EQ(reports.size(), 1u) << c.name;
+        EXPECT_EQ(reports[0], QString::fromStdString(dir.file("bad.obj") + c.badReport)) << c.name;
+        EXPECT_TRUE(window.isVisible()) << c.name;
+        EXPECT_EQ(test::readFile(dir.file("out.obj")), output) << c.name;
+        EXPECT_EQ(dir.entries(), entries) << c.name;
+        EXPECT_TRUE(window.visibleLines().isEmpty()) << c.name;
+    }
+}
+
+TEST(MkhexWindow, ShowsItsNoteBelowThePaths) {
+    ConverterWindow window(mkhexForm());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QLabel* note = child<QLabel>(window, "Label3");
+    EXPECT_EQ(note->text(), QString::fromUtf8("※入力ファイルに１０２４語以上ないと，エラーになります（超過分は無視されます）．"
+                                              "また，コンフィグ行やデータ行，終了行は自分でつけて下さい．"
+                                              "特に，終了行やコンフィグ行は，絶対に必要です．"));
+    EXPECT_EQ(note->geometry(), QRect(8, 96, 305, 65));  // 120, 1440, 4575 x 975 twips
+    EXPECT_EQ(note->font(), window.font());
+    EXPECT_EQ(QApplication::focusWidget(), child<QPushButton>(window, "Command1"));
+}
+
 }  // namespace
 }  // namespace tavik
