@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang and runs each one.
+# Usage: fuzz/run.sh [SECONDS_PER_TARGET [RUNS_PER_TARGET]]   (defaults: 60, unlimited)
+# Seeds come from tests/data and examples; the growing corpus and any crash
+# inputs stay under build-fuzz/, never in the source tree.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+runs=${2:--1}
+command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang (apt-get install clang libclang-rt-14-dev)"; exit 1; }
+CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAVIK_BUILD_FUZZ=ON -DTAVIK_BUILD_UI=OFF -DTAVIK_BUILD_TESTS=OFF >/dev/null
+cmake --build build-fuzz >/dev/null
+for target in build-fuzz/fuzz/*_fuzz; do
+  name=$(basename "$target")
+  corpus=build-fuzz/corpus/$name
+  crashes=build-fuzz/crashes/$name
+  mkdir -p "$corpus" "$crashes"
+  cp -n tests/data/* examples/*.hex "$corpus"/ 2>/dev/null || true
+  echo "== $name"
+  "$target" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
+    -artifact_prefix="$crashes/" "$corpus" 2>&1 | grep -E 'stat::number_of_executed_units|^Done|ERROR|SUMMARY' || true
+done
