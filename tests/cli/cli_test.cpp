@@ -1,12 +1,11 @@
 // tavik-cli run as a process on fixtures.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <map>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/run_cli.h"
 #include "support/test_files.h"
 
 namespace {
@@ -15,27 +14,8 @@ using tavik::test::readFile;
 using tavik::test::TempDir;
 using tavik::test::writeFile;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// Runs tavik-cli with `arguments` (already quoted for the shell) in `folder`.
-Result runCli(const std::string& folder, const std::string& arguments, const std::string& input = "") {
-    const std::string inputFile = folder + "/.stdin";
-    const std::string outFile = folder + "/.stdout";
-    const std::string errFile = folder + "/.stderr";
-    writeFile(inputFile, input);
-    const std::string command = "cd '" + folder + "' && '" TAVIK_CLI "' " + arguments + " <'" + inputFile +
-                                "' >'" + outFile + "' 2>'" + errFile + "'";
-    const int raw = std::system(command.c_str());
-    Result result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(outFile), readFile(errFile)};
-    std::remove(inputFile.c_str());
-    std::remove(outFile.c_str());
-    std::remove(errFile.c_str());
-    return result;
-}
+using Result = tavik::test::CliResult;
+using tavik::test::runCli;
 
 const std::string kRecords = ":02000000863048\r\n:00000001FF\r\n";
 
