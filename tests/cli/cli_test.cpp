@@ -76,11 +76,97 @@ TEST(CliUnhex, FailuresChangeNoFile) {
     }
 }
 
+const std::string kData = TAVIK_TEST_DATA;
+const std::string kGolden = TAVIK_TEST_GOLDEN;
+
+TEST(CliDisasm, DefaultsAreTavikTextAndShiftJis) {
+    TempDir dir;
+    writeFile(dir.file("work.obj"), readFile(kData + "/crossing84.hex"));
+    const Result result = runCli(dir.path(), "disasm");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string listing = readFile(dir.file("disasm.prn"));
+    // Word 4 of the program stores to 0Ch: general RAM on F84, no label.
+    const std::string line4 = " 008C    4  MOVWF   0Ch  ; \x83\x86\x81\x5b\x83\x55\x82\x71\x82\x60\x82\x6c\x97\xcc\x88\xe6 \r\n";
+    EXPECT_NE(listing.find("\r\n" + line4), std::string::npos);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"disasm.prn", "work.obj"}));
+}
+
+TEST(CliDisasm, ProgramsLayoutsEncodingsAndStandardStreams) {
+    TempDir dir;
+    const struct {
+        std::string arguments;
+        std::string stdinFile;  // fed on standard input when not empty
+        std::string golden;
+    } cases[] = {
+        {"disasm --program tavik-r1 '" + kData + "/crossing84.hex' out.prn", "", "crossing84.tavik-r1.text.prn"},
+        {"disasm --layout csv --program tavik-mid-r2 '" + kData + "/serial628.hex' out.prn", "",
+         "serial628.tavik-mid-r2.csv.prn"},
+        {"disasm --program tavik-max-r2 --layout asm --encoding sjis - out.prn", "logger877.hex",
+         "logger877.tavik-max-r2.asm.prn"},
+        {"disasm --program tavik-max --encoding utf8 - -", "logger877.hex", "logger877.tavik-max.text.utf8.prn"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = c.stdinFile.empty() ? "" : readFile(kData + "/" + c.stdinFile);
+        const Result result = runCli(dir.path(), c.arguments, input);
+        EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+        const std::string listing = c.arguments.ends_with(" -") ? result.out : readFile(dir.file("out.prn"));
+        EXPECT_TRUE(listing == readFile(kGolden + "/" + c.golden)) << c.arguments;
+    }
+}
+
+TEST(CliDisasm, EchoPrintsTheWindowLines) {
+    TempDir dir;
+    const Result result = runCli(dir.path(), "disasm --echo --program tavik-mid '" + kData + "/damaged.hex' out.prn");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, readFile(kGolden + "/damaged.tavik-mid.echo.txt"));
+    EXPECT_EQ(readFile(dir.file("out.prn")), readFile(kGolden + "/damaged.tavik-mid.text.prn"));
+}
+
+TEST(CliDisasm, LeavesAFileNamedTempHloAlone) {
+    TempDir dir;
+    writeFile(dir.file("work.obj"), kRecords);
+    writeFile(dir.file("temp.hlo"), "the user's own file");
+    EXPECT_EQ(runCli(dir.path(), "disasm").status, 0);
+    EXPECT_EQ(readFile(dir.file("temp.hlo")), "the user's own file");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"disasm.prn", "temp.hlo", "work.obj"}));
+}
+
+TEST(CliDisasm, FailuresChangeNoFile) {
+    TempDir dir;
+    writeFile(dir.file("cut.hex"), ":02000000863048\r\n:0200020086");
+    writeFile(dir.file("good.hex"), kRecords);
+    writeFile(dir.file("old.prn"), "old");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"disasm", "tavik-cli: work.obj: cannot open the input file (error 2: No such file or directory)\n"},
+        {"disasm missing.hex old.prn",
+         "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
+        {"disasm good.hex nowhere/out.prn",
+         "tavik-cli: nowhere/out.prn: cannot create the output file (error 2: No such file or directory)\n"},
+        {"disasm --echo cut.hex old.prn", "tavik-cli: cut.hex: the file ends inside the record that starts on line 2\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = runCli(dir.path(), c.arguments);
+        EXPECT_EQ(result.status, 1) << c.arguments;
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(readFile(dir.file("old.prn")), "old");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cut.hex", "good.hex", "old.prn"}));
+    }
+}
+
 TEST(Cli, WrongUsageExitsWithTwo) {
     TempDir dir;
     EXPECT_EQ(runCli(dir.path(), "").status, 2);
     EXPECT_EQ(runCli(dir.path(), "unhex --bogus").status, 2);
     EXPECT_EQ(runCli(dir.path(), "unhex a b c").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --program tavik-r3").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --layout html").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --encoding latin1").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm a b c").status, 2);
+    EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(runCli(dir.path(), "--help").status, 0);
     const Result version = runCli(dir.path(), "--version");
     EXPECT_EQ(version.status, 0);
