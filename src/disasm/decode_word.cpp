@@ -134,6 +134,18 @@ constexpr std::string_view destination(int value) { return (value & 0x80) != 0 ?
 
 constexpr std::string_view kBitDigits = "01234567";
 
+// An operand with a number: "f" (register) or "k" (literal, program address).
+void setNumber(DecodedInstruction& instruction, std::string_view kind, int number) {
+    instruction.operand = kind;
+    instruction.operandValue = number;
+}
+
+// An operand with a fixed name, and the comment that goes with it.
+void setName(DecodedInstruction& instruction, std::string_view name, std::string_view comment) {
+    instruction.operand = name;
+    instruction.comment = comment;
+}
+
 }  // namespace
 
 DecodedInstruction decodeWord(std::string_view wordText, const DeviceProfile& profile) {
@@ -149,38 +161,30 @@ DecodedInstruction decodeWord(std::string_view wordText, const DeviceProfile& pr
                 instruction.comment = "-RBPU INTEDG RTS RTE PSA PS2 PS1 PS";
                 break;
             case OperandKind::TrisPortA:
-                instruction.operand = "RA";
-                instruction.comment = " TRISA (RA=05h)";
+                setName(instruction, "RA", " TRISA (RA=05h)");
                 break;
             case OperandKind::TrisPortB:
-                instruction.operand = "RB";
-                instruction.comment = " TRISB (RB=06h)";
+                setName(instruction, "RB", " TRISB (RB=06h)");
                 break;
             case OperandKind::TrisPortC:
-                instruction.operand = profile.word0067.operand;
-                instruction.comment = profile.word0067.comment;
+                setName(instruction, profile.word0067.operand, profile.word0067.comment);
                 break;
             case OperandKind::Register:
-                instruction.operand = "f";
-                instruction.operandValue = registerAddress(value);
+                setNumber(instruction, "f", registerAddress(value));
                 break;
             case OperandKind::RegisterWithDestination:
-                instruction.operand = "f";
-                instruction.operandValue = registerAddress(value);
+                setNumber(instruction, "f", registerAddress(value));
                 instruction.second = destination(value);
                 break;
             case OperandKind::BitOfRegister:
-                instruction.operand = "f";
-                instruction.operandValue = registerAddress(value);
+                setNumber(instruction, "f", registerAddress(value));
                 instruction.second = kBitDigits.substr(static_cast<std::size_t>(bitNumber(value)), 1);
                 break;
             case OperandKind::ProgramAddress:
-                instruction.operand = "k";
-                instruction.operandValue = programAddress(value);
+                setNumber(instruction, "k", programAddress(value));
                 break;
             case OperandKind::Literal:
-                instruction.operand = "k";
-                instruction.operandValue = literal(value);
+                setNumber(instruction, "k", literal(value));
                 break;
         }
         return instruction;

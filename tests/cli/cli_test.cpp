@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cp932_texts.h"
 #include "support/test_files.h"
 
 namespace {
@@ -53,27 +54,35 @@ TEST(CliUnhex, DefaultsEchoAndStandardStreams) {
     EXPECT_EQ(piped.out, expected);
 }
 
-TEST(CliUnhex, FailuresChangeNoFile) {
+struct FailedRun {
+    std::string arguments;
+    std::string message;  // on standard error
+};
+
+// Runs each command in a folder that holds cut.hex (its input ends inside a
+// record), good.hex and an old output old.out: each must exit with 1 and its
+// message and leave the folder as it was.
+void expectFailedRunsChangeNoFile(const std::string& cutRecords, std::initializer_list<FailedRun> runs) {
     TempDir dir;
-    writeFile(dir.file("cut.hex"), ":0200000086");
+    writeFile(dir.file("cut.hex"), cutRecords);
     writeFile(dir.file("good.hex"), kRecords);
-    writeFile(dir.file("old.obj"), "old");
-    const struct {
-        std::string arguments;
-        std::string message;
-    } cases[] = {
-        {"unhex missing.hex old.obj", "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
+    writeFile(dir.file("old.out"), "old");
+    for (const FailedRun& run : runs) {
+        const Result result = runCli(dir.path(), run.arguments);
+        EXPECT_EQ(result.status, 1) << run.arguments;
+        EXPECT_EQ(result.err, run.message);
+        EXPECT_EQ(readFile(dir.file("old.out")), "old");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cut.hex", "good.hex", "old.out"}));
+    }
+}
+
+TEST(CliUnhex, FailuresChangeNoFile) {
+    expectFailedRunsChangeNoFile(":0200000086", {
+        {"unhex missing.hex old.out", "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
         {"unhex good.hex nowhere/out.obj",
          "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
-        {"unhex cut.hex old.obj", "tavik-cli: cut.hex: the file ends inside the record that starts on line 1\n"},
-    };
-    for (const auto& c : cases) {
-        const Result result = runCli(dir.path(), c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_EQ(result.err, c.message);
-        EXPECT_EQ(readFile(dir.file("old.obj")), "old");
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cut.hex", "good.hex", "old.obj"}));
-    }
+        {"unhex cut.hex old.out", "tavik-cli: cut.hex: the file ends inside the record that starts on line 1\n"},
+    });
 }
 
 const std::string kData = TAVIK_TEST_DATA;
@@ -87,7 +96,7 @@ TEST(CliDisasm, DefaultsAreTavikTextAndShiftJis) {
     EXPECT_EQ(result.out, "");
     const std::string listing = readFile(dir.file("disasm.prn"));
     // Word 4 of the program stores to 0Ch: general RAM on F84, no label.
-    const std::string line4 = " 008C    4  MOVWF   0Ch  ; \x83\x86\x81\x5b\x83\x55\x82\x71\x82\x60\x82\x6c\x97\xcc\x88\xe6 \r\n";
+    const std::string line4 = " 008C    4  MOVWF   0Ch  ; " + tavik::test::kGeneralRamCp932.cp932 + " \r\n";
     EXPECT_NE(listing.find("\r\n" + line4), std::string::npos);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"disasm.prn", "work.obj"}));
 }
@@ -133,28 +142,14 @@ TEST(CliDisasm, LeavesAFileNamedTempHloAlone) {
 }
 
 TEST(CliDisasm, FailuresChangeNoFile) {
-    TempDir dir;
-    writeFile(dir.file("cut.hex"), ":02000000863048\r\n:0200020086");
-    writeFile(dir.file("good.hex"), kRecords);
-    writeFile(dir.file("old.prn"), "old");
-    const struct {
-        std::string arguments;
-        std::string message;
-    } cases[] = {
+    expectFailedRunsChangeNoFile(":02000000863048\r\n:0200020086", {
         {"disasm", "tavik-cli: work.obj: cannot open the input file (error 2: No such file or directory)\n"},
-        {"disasm missing.hex old.prn",
+        {"disasm missing.hex old.out",
          "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
         {"disasm good.hex nowhere/out.prn",
          "tavik-cli: nowhere/out.prn: cannot create the output file (error 2: No such file or directory)\n"},
-        {"disasm --echo cut.hex old.prn", "tavik-cli: cut.hex: the file ends inside the record that starts on line 2\n"},
-    };
-    for (const auto& c : cases) {
-        const Result result = runCli(dir.path(), c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_EQ(result.err, c.message);
-        EXPECT_EQ(readFile(dir.file("old.prn")), "old");
-        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"cut.hex", "good.hex", "old.prn"}));
-    }
+        {"disasm --echo cut.hex old.out", "tavik-cli: cut.hex: the file ends inside the record that starts on line 2\n"},
+    });
 }
 
 TEST(Cli, WrongUsageExitsWithTwo) {

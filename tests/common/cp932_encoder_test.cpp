@@ -3,18 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "common/run_error.h"
+#include "support/cp932_texts.h"
 
 namespace tavik {
 namespace {
 
 TEST(Cp932Encoder, ConvertsWhatCodePage932Holds) {
-    const struct {
-        std::string utf8;
-        std::string cp932;
-    } cases[] = {
+    const test::Cp932Text cases[] = {
         {"", ""},
         {"MOVWF   RB  ; PORTB or TRISB", "MOVWF   RB  ; PORTB or TRISB"},
-        {"ユーザＲＡＭ領域", "\x83\x86\x81\x5b\x83\x55\x82\x71\x82\x60\x82\x6c\x97\xcc\x88\xe6"},
+        test::kGeneralRamCp932,
+        test::kNoSuchInstructionCp932,
         {"; 間違い！", "; \x8a\xd4\x88\xe1\x82\xa2\x81\x49"},
         {"（IND0は?）", "\x81\x69IND0\x82\xcd?\x81\x6a"},
         // Full-width forms that plain SHIFT_JIS refuses.

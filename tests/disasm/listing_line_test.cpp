@@ -6,23 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "disasm/disassemble.h"
+#include "support/cp932_texts.h"
 #include "support/print_instruction.h"
 
 namespace tavik {
 namespace {
 
-// The two Japanese texts of the examples, in code page 932, written out by
-// hand so that the test does not lean on the converter it checks.
-const struct {
-    std::string utf8;
-    std::string cp932;
-} kJapanese[] = {
-    {"ユーザＲＡＭ領域", "\x83\x86\x81\x5b\x83\x55\x82\x71\x82\x60\x82\x6c\x97\xcc\x88\xe6"},
-    {"該当命令がありませーん", "\x8a\x59\x93\x96\x96\xbd\x97\xdf\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb9\x81\x5b\x82\xf1"},
-};
-
 std::string inShiftJis(std::string line) {
-    for (const auto& j : kJapanese) {
+    for (const test::Cp932Text& j : {test::kGeneralRamCp932, test::kNoSuchInstructionCp932}) {
         for (auto at = line.find(j.utf8); at != std::string::npos; at = line.find(j.utf8)) {
             line.replace(at, j.utf8.size(), j.cp932);
         }
