@@ -1,7 +1,9 @@
 // tavik-cli: every job of the toolkit's windows, for scripts and batch use.
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +12,7 @@
 #include "convert/mkhex.h"
 #include "convert/wordjoin.h"
 #include "convert/wordsplit.h"
+#include "disasm/disassemble.h"
 #include "image/load_hex_image.h"
 
 namespace {
@@ -69,6 +72,30 @@ int main(int argc, char** argv) {
     unhex->add_flag("--echo", unhexEcho, "print the record echo the window shows");
     addPaths(*unhex, unhexPaths);
 
+    Paths disasmPaths{"work.obj", "disasm.prn"};
+    std::string program = "tavik";
+    std::string layout = "text";
+    std::string encoding = "sjis";
+    bool disasmEcho = false;
+    std::vector<std::string> programNames;
+    for (const DisassemblerConfig& config : kDisassemblerConfigs) programNames.emplace_back(config.programName);
+    const std::map<std::string, const ListingSettings*> layouts{
+        {"text", &kTextLayout}, {"csv", &kCsvLayout}, {"asm", &kAssemblerLayout}};
+    const std::map<std::string, ListingEncoding> encodings{
+        {"sjis", ListingEncoding::ShiftJis}, {"utf8", ListingEncoding::Utf8}};
+    CLI::App* disasm = app.add_subcommand("disasm", "INHX8M file to an annotated listing");
+    disasm->add_option("--program", program, "the disassembler program: its device and label set")
+        ->check(CLI::IsMember(programNames))
+        ->capture_default_str();
+    disasm->add_option("--layout", layout, "text, csv (csv file) or asm (forASSEMBLER)")
+        ->check(CLI::IsMember(layouts))
+        ->capture_default_str();
+    disasm->add_option("--encoding", encoding, "the listing's character set: sjis (code page 932) or utf8")
+        ->check(CLI::IsMember(encodings))
+        ->capture_default_str();
+    disasm->add_flag("--echo", disasmEcho, "print the record and listing echo the window shows");
+    addPaths(*disasm, disasmPaths);
+
     PlainConverter converters[] = {
         {"wordjoin", "HexHLo word list to a HexHLr run (line ends and spaces dropped)",
          {"hexhlo.obj", "hexhlr.obj"}, wordjoin},
@@ -92,6 +119,11 @@ int main(int argc, char** argv) {
         if (unhex->parsed()) {
             EchoSurface surface(unhexEcho);
             loadHexImage(unhexPaths.input, unhexPaths.output, surface);
+        }
+        if (disasm->parsed()) {
+            EchoSurface surface(disasmEcho);
+            disassemble(disasmPaths.input, disasmPaths.output, *findConfiguration(program), *layouts.at(layout),
+                        encodings.at(encoding), surface);
         }
         for (const PlainConverter& converter : converters) {
             if (converter.command->parsed()) converter.run(converter.paths.input, converter.paths.output);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/cp932_texts.h"
 #include "support/run_cli.h"
 #include "support/test_files.h"
 
@@ -33,37 +34,51 @@ TEST(CliUnhex, DefaultsEchoAndStandardStreams) {
     EXPECT_EQ(piped.out, expected);
 }
 
-TEST(Cli, FailuresChangeNoFile) {
+struct FailedRun {
+    std::string arguments;
+    std::string message;  // on standard error
+};
+
+// Runs each command in a folder that holds cut.hex (its input ends inside a
+// record), good.hex, short.hlo (1023 words), odd.hlr (ten characters) and an
+// old output old.out: each must exit with 1 and its message and leave the
+// folder as it was.
+void expectFailedRunsChangeNoFile(const std::string& cutRecords, std::initializer_list<FailedRun> runs) {
     TempDir dir;
-    writeFile(dir.file("cut.hex"), ":0200000086");
+    writeFile(dir.file("cut.hex"), cutRecords);
     writeFile(dir.file("good.hex"), kRecords);
     writeFile(dir.file("short.hlo"), tavik::test::hexHLo(std::map<int, std::string>{}).substr(6));
     writeFile(dir.file("odd.hlr"), "3FFF0183\r\n");
-    writeFile(dir.file("old.obj"), "old");
-    const struct {
-        std::string arguments;
-        std::string message;
-    } cases[] = {
-        {"unhex missing.hex old.obj", "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
+    writeFile(dir.file("old.out"), "old");
+    for (const FailedRun& run : runs) {
+        const Result result = runCli(dir.path(), run.arguments);
+        EXPECT_EQ(result.status, 1) << run.arguments;
+        EXPECT_EQ(result.err, run.message);
+        EXPECT_EQ(readFile(dir.file("old.out")), "old");
+        EXPECT_EQ(dir.entries(),
+                  (std::vector<std::string>{"cut.hex", "good.hex", "odd.hlr", "old.out", "short.hlo"}));
+    }
+}
+
+TEST(CliUnhex, FailuresChangeNoFile) {
+    expectFailedRunsChangeNoFile(":0200000086", {
+        {"unhex missing.hex old.out", "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
         {"unhex good.hex nowhere/out.obj",
          "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
-        {"unhex cut.hex old.obj", "tavik-cli: cut.hex: the file ends inside the record that starts on line 1\n"},
-        {"wordjoin missing.hlo old.obj",
+        {"unhex cut.hex old.out", "tavik-cli: cut.hex: the file ends inside the record that starts on line 1\n"},
+    });
+}
+
+TEST(CliConverters, FailuresChangeNoFile) {
+    expectFailedRunsChangeNoFile("", {
+        {"wordjoin missing.hlo old.out",
          "tavik-cli: missing.hlo: cannot open the input file (error 2: No such file or directory)\n"},
         {"wordsplit odd.hlr nowhere/out.obj",
          "tavik-cli: nowhere/out.obj: cannot create the output file (error 2: No such file or directory)\n"},
-        {"wordsplit odd.hlr old.obj", "tavik-cli: odd.hlr: the length, 10 characters, is not a multiple of four\n"},
-        {"mkhex short.hlo old.obj", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
+        {"wordsplit odd.hlr old.out", "tavik-cli: odd.hlr: the length, 10 characters, is not a multiple of four\n"},
+        {"mkhex short.hlo old.out", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
         {"mkhex short.hlo", "tavik-cli: short.hlo: the list holds 1023 words; 1024 are needed\n"},
-    };
-    for (const auto& c : cases) {
-        const Result result = runCli(dir.path(), c.arguments);
-        EXPECT_EQ(result.status, 1) << c.arguments;
-        EXPECT_EQ(result.err, c.message);
-        EXPECT_EQ(readFile(dir.file("old.obj")), "old");
-        EXPECT_EQ(dir.entries(),
-                  (std::vector<std::string>{"cut.hex", "good.hex", "odd.hlr", "old.obj", "short.hlo"}));
-    }
+    });
 }
 
 TEST(CliConverters, DefaultsAsTheWindowsAndStandardStreams) {
@@ -104,13 +119,85 @@ TEST(CliConverters, DefaultsAsTheWindowsAndStandardStreams) {
     }
 }
 
+const std::string kData = TAVIK_TEST_DATA;
+const std::string kGolden = TAVIK_TEST_GOLDEN;
+
+TEST(CliDisasm, DefaultsAreTavikTextAndShiftJis) {
+    TempDir dir;
+    writeFile(dir.file("work.obj"), readFile(kData + "/crossing84.hex"));
+    const Result result = runCli(dir.path(), "disasm");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    const std::string listing = readFile(dir.file("disasm.prn"));
+    // Word 4 of the program stores to 0Ch: general RAM on F84, no label.
+    const std::string line4 = " 008C    4  MOVWF   0Ch  ; " + tavik::test::kGeneralRamCp932.cp932 + " \r\n";
+    EXPECT_NE(listing.find("\r\n" + line4), std::string::npos);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"disasm.prn", "work.obj"}));
+}
+
+TEST(CliDisasm, ProgramsLayoutsEncodingsAndStandardStreams) {
+    TempDir dir;
+    const struct {
+        std::string arguments;
+        std::string stdinFile;  // fed on standard input when not empty
+        std::string golden;
+    } cases[] = {
+        {"disasm --program tavik-r1 '" + kData + "/crossing84.hex' out.prn", "", "crossing84.tavik-r1.text.prn"},
+        {"disasm --layout csv --program tavik-mid-r2 '" + kData + "/serial628.hex' out.prn", "",
+         "serial628.tavik-mid-r2.csv.prn"},
+        {"disasm --program tavik-max-r2 --layout asm --encoding sjis - out.prn", "logger877.hex",
+         "logger877.tavik-max-r2.asm.prn"},
+        {"disasm --program tavik-max --encoding utf8 - -", "logger877.hex", "logger877.tavik-max.text.utf8.prn"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = c.stdinFile.empty() ? "" : readFile(kData + "/" + c.stdinFile);
+        const Result result = runCli(dir.path(), c.arguments, input);
+        EXPECT_EQ(result.status, 0) << c.arguments << ": " << result.err;
+        const std::string listing = c.arguments.ends_with(" -") ? result.out : readFile(dir.file("out.prn"));
+        EXPECT_TRUE(listing == readFile(kGolden + "/" + c.golden)) << c.arguments;
+    }
+}
+
+TEST(CliDisasm, EchoPrintsTheWindowLines) {
+    TempDir dir;
+    const Result result = runCli(dir.path(), "disasm --echo --program tavik-mid '" + kData + "/damaged.hex' out.prn");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, readFile(kGolden + "/damaged.tavik-mid.echo.txt"));
+    EXPECT_EQ(readFile(dir.file("out.prn")), readFile(kGolden + "/damaged.tavik-mid.text.prn"));
+}
+
+TEST(CliDisasm, LeavesAFileNamedTempHloAlone) {
+    TempDir dir;
+    writeFile(dir.file("work.obj"), kRecords);
+    writeFile(dir.file("temp.hlo"), "the user's own file");
+    EXPECT_EQ(runCli(dir.path(), "disasm").status, 0);
+    EXPECT_EQ(readFile(dir.file("temp.hlo")), "the user's own file");
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"disasm.prn", "temp.hlo", "work.obj"}));
+}
+
+TEST(CliDisasm, FailuresChangeNoFile) {
+    expectFailedRunsChangeNoFile(":02000000863048\r\n:0200020086", {
+        {"disasm", "tavik-cli: work.obj: cannot open the input file (error 2: No such file or directory)\n"},
+        {"disasm missing.hex old.out",
+         "tavik-cli: missing.hex: cannot open the input file (error 2: No such file or directory)\n"},
+        {"disasm good.hex nowhere/out.prn",
+         "tavik-cli: nowhere/out.prn: cannot create the output file (error 2: No such file or directory)\n"},
+        {"disasm --echo cut.hex old.out", "tavik-cli: cut.hex: the file ends inside the record that starts on line 2\n"},
+    });
+}
+
 TEST(Cli, WrongUsageExitsWithTwo) {
     TempDir dir;
     EXPECT_EQ(runCli(dir.path(), "").status, 2);
     EXPECT_EQ(runCli(dir.path(), "unhex --bogus").status, 2);
     EXPECT_EQ(runCli(dir.path(), "unhex a b c").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --program tavik-r3").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --layout html").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm --encoding latin1").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "disasm a b c").status, 2);
     EXPECT_EQ(runCli(dir.path(), "mkhex a b c").status, 2);
     EXPECT_EQ(runCli(dir.path(), "wordjoin --echo").status, 2);
+    EXPECT_TRUE(dir.entries().empty());
     EXPECT_EQ(runCli(dir.path(), "--help").status, 0);
     const Result version = runCli(dir.path(), "--version");
     EXPECT_EQ(version.status, 0);

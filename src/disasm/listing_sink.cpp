@@ -1,0 +1,15 @@
+#include "disasm/listing_sink.h"
+
+namespace tavik {
+
+ListingSink::ListingSink(ByteSink& out, ListingEncoding encoding) : out_(out) {
+    if (encoding == ListingEncoding::ShiftJis) encoder_.emplace();
+}
+
+void ListingSink::endLine() {
+    line_.append("\r\n");
+    out_.write(line_);
+    line_.clear();
+}
+
+}  // namespace tavik

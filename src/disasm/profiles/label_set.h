@@ -1,0 +1,15 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace tavik {
+
+/// Names for the general RAM cells of one firmware: entry k is the comment of
+/// the address firstGeneral + k of the device the set is carried with.
+struct LabelSet {
+    std::string_view name;
+    std::span<const std::string_view> labels;
+};
+
+}  // namespace tavik
