@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 
+#include "ui/disassembler_window.h"
 #include "ui/form.h"
 
 namespace tavik {
@@ -29,6 +30,13 @@ int runWindow(QApplication& app, Form& window) {
 }
 
 }  // namespace
+
+int runDisassemblerProgram(int& argc, char** argv, std::string_view programName) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    DisassemblerWindow window(*findConfiguration(programName));
+    return runWindow(app, window);
+}
 
 int runConverterProgram(int& argc, char** argv, ConverterForm form) {
     QApplication app(argc, argv);

@@ -48,6 +48,7 @@ int Form::px(int twips) const { return twipsToPixels(twips, logicalDpi()); }
 
 void Form::place(QWidget* control, const char* name, TwipsRect where) const {
     control->setObjectName(name);
+    control->setAutoFillBackground(true);  // controls hide what is printed behind them
     control->setGeometry(twipsToPixels(where, logicalDpi()));
 }
 

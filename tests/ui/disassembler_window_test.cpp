@@ -47,7 +47,7 @@ protected:
     }
 
     static void click(QWidget& window, const char* name) {
-        QTest::mouseClick(child<QWidget>(window, name), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(child<QWidget>(window, name), Qt::LeftButton);
     }
 
     // The listing that the core run writes for the same input and layout.
@@ -115,7 +115,7 @@ TEST_F(DisassemblerWindowTest, OptionsChangeOnlyTheListing) {
         EXPECT_TRUE(child<QRadioButton>(*window, layout.option)->isChecked());
         click(*window, "Command1");
         EXPECT_TRUE(reports.empty());
-        EXPECT_EQ(test::readFile(dir.file("out.prn")), expectedListing("tavik-mid-r2", layout.settings));
+        EXPECT_TRUE(test::readFile(dir.file("out.prn")) == expectedListing("tavik-mid-r2", layout.settings));
         if (firstEcho.empty()) firstEcho = lines(*window);
         EXPECT_EQ(lines(*window), firstEcho);
     }
@@ -131,7 +131,7 @@ TEST_F(DisassemblerWindowTest, TwoRunsGiveTheSameListingAndADoubledEcho) {
     const std::string first = test::readFile(dir.file("out.prn"));
     EXPECT_EQ(window->printedLineCount(), 3 + 1024);
     click(*window, "Command1");
-    EXPECT_EQ(test::readFile(dir.file("out.prn")), first);
+    EXPECT_TRUE(test::readFile(dir.file("out.prn")) == first);
     EXPECT_EQ(window->printedLineCount(), 2 * (3 + 1024));
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out.prn", "work.hex"}));
@@ -159,7 +159,7 @@ TEST_F(DisassemblerWindowTest, AFailedRunIsReportedAndTheWindowStays) {
     child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(dir.file("out.prn")));
     click(*window, "Command1");
     EXPECT_EQ(reports.size(), 2u);
-    EXPECT_EQ(test::readFile(dir.file("out.prn")), expectedListing("tavik-r1", kTextLayout));
+    EXPECT_TRUE(test::readFile(dir.file("out.prn")) == expectedListing("tavik-r1", kTextLayout));
 }
 
 }  // namespace

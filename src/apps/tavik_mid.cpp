@@ -1,0 +1,4 @@
+// tavik-mid: the disassembler window.
+#include "ui/application.h"
+
+int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, "tavik-mid"); }

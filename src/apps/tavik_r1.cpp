@@ -1,0 +1,4 @@
+// tavik-r1: the disassembler window.
+#include "ui/application.h"
+
+int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, "tavik-r1"); }

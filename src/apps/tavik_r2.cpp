@@ -1,0 +1,4 @@
+// tavik-r2: the disassembler window.
+#include "ui/application.h"
+
+int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, "tavik-r2"); }
