@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the main job on the bundled sample.
+# Installs what is missing, builds, and disassembles the bundled sample
+# firmware: the listing goes to build/blink84.prn (Shift_JIS, as the windows
+# write it) and its first lines are shown here in UTF-8.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 bash scripts/build.sh >/dev/null
-out=$(mktemp -d)
-build/tavik-cli unhex --echo examples/blink84.hex "$out/blink84.hlo"
-head -n 12 "$out/blink84.hlo"
-rm -r "$out"
+build/tavik-cli disasm examples/blink84.hex build/blink84.prn
+build/tavik-cli disasm --encoding utf8 examples/blink84.hex build/blink84.utf8.prn
+echo "Listing of examples/blink84.hex (first 48 of 1024 lines; all in build/blink84.prn):"
+head -n 48 build/blink84.utf8.prn
