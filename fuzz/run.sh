@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one.
 # Usage: fuzz/run.sh [SECONDS_PER_TARGET [RUNS_PER_TARGET]]   (defaults: 60, unlimited)
+# Each target stops at whichever limit it reaches first; its whole log is kept
+# in build-fuzz/logs/.
 # Seeds come from tests/data and examples; the growing corpus and any crash
 # inputs stay under build-fuzz/, never in the source tree.
 set -euo pipefail
@@ -15,9 +17,10 @@ for target in build-fuzz/fuzz/*_fuzz; do
   name=$(basename "$target")
   corpus=build-fuzz/corpus/$name
   crashes=build-fuzz/crashes/$name
-  mkdir -p "$corpus" "$crashes"
+  mkdir -p "$corpus" "$crashes" build-fuzz/logs
   cp -n tests/data/* examples/*.hex "$corpus"/ 2>/dev/null || true
   echo "== $name"
   "$target" -max_total_time="$seconds" -runs="$runs" -print_final_stats=1 \
-    -artifact_prefix="$crashes/" "$corpus" 2>&1 | grep -E 'stat::number_of_executed_units|^Done|ERROR|SUMMARY' || true
+    -artifact_prefix="$crashes/" "$corpus" >"build-fuzz/logs/$name.log" 2>&1 || echo "$name FAILED"
+  grep -E 'stat::number_of_executed_units|^Done|ERROR|SUMMARY' "build-fuzz/logs/$name.log" || true
 done
