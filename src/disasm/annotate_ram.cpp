@@ -6,10 +6,10 @@
 
 namespace tavik {
 
-void annotateRam(int address, DecodedInstruction& instruction, const RamLayout& ram, const LabelSet* labels) {
+void annotateRam(int address, DecodedInstruction& instruction, const RamLayout& ram, const LabelSet& labels) {
     const int entry = address - ram.firstGeneral;
-    if (labels != nullptr && entry >= 0 && static_cast<std::size_t>(entry) < labels->labels.size()) {
-        instruction.comment = labels->labels[static_cast<std::size_t>(entry)];
+    if (entry >= 0 && static_cast<std::size_t>(entry) < labels.labels.size()) {
+        instruction.comment = labels.labels[static_cast<std::size_t>(entry)];
     } else if (isUnimplemented(ram, address)) {
         instruction.comment = kNoRamText;
     } else if (ram.common && ram.common->addresses.contains(address)) {

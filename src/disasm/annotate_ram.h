@@ -9,6 +9,6 @@ namespace tavik {
 /// Comments an address that is no register of the device, and only the
 /// comment: a label of the set where one names the address, else the text for
 /// no RAM, for RAM shared by all banks, or for general RAM, in that order.
-void annotateRam(int address, DecodedInstruction& instruction, const RamLayout& ram, const LabelSet* labels);
+void annotateRam(int address, DecodedInstruction& instruction, const RamLayout& ram, const LabelSet& labels);
 
 }  // namespace tavik

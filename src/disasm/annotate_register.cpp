@@ -5,7 +5,7 @@
 namespace tavik {
 
 void annotateRegister(int address, DecodedInstruction& instruction, const DeviceProfile& profile,
-                      const LabelSet* labels) {
+                      const LabelSet& labels) {
     for (const SfrEntry& entry : profile.registers) {
         if (entry.address != address) continue;
         if (!entry.name.empty()) {

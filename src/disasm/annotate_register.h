@@ -11,6 +11,6 @@ namespace tavik {
 /// comment; an address without a row goes on to annotateRam. For results
 /// whose `operand` is "f" only; `address` is their operandValue, 0 to 127.
 void annotateRegister(int address, DecodedInstruction& instruction, const DeviceProfile& profile,
-                      const LabelSet* labels);
+                      const LabelSet& labels);
 
 }  // namespace tavik

@@ -14,7 +14,7 @@ namespace tavik {
 DecodedInstruction disassembleWord(std::string_view wordText, const DisassemblerConfig& config) {
     DecodedInstruction instruction = decodeWord(wordText, *config.profile);
     if (instruction.operand == "f") {
-        annotateRegister(instruction.operandValue, instruction, *config.profile, config.labels);
+        annotateRegister(instruction.operandValue, instruction, *config.profile, *config.labels);
     }
     return instruction;
 }

@@ -27,7 +27,7 @@ void expectAnnotations(std::string_view program, std::initializer_list<Annotatio
     ASSERT_NE(config, nullptr) << program;
     for (const AnnotationCase& c : cases) {
         DecodedInstruction instruction{.mnemonic = "BSF   ", .operand = "f", .operandValue = c.address, .second = "5"};
-        annotateRegister(c.address, instruction, *config->profile, config->labels);
+        annotateRegister(c.address, instruction, *config->profile, *config->labels);
         const int expectedValue = c.operandValue == kStays ? c.address : c.operandValue;
         const std::string where = std::string(program) + " at " + std::to_string(c.address);
         EXPECT_EQ(instruction.operand, c.operand) << where;
@@ -151,7 +151,7 @@ TEST(AnnotateRegister, F877NeverSaysThereIsNoRam) {
         const DisassemblerConfig& config = *findConfiguration(program);
         for (int address = 0; address <= 0x7F; ++address) {
             DecodedInstruction instruction{.mnemonic = "CLRF  ", .operand = "f", .operandValue = address};
-            annotateRegister(address, instruction, *config.profile, config.labels);
+            annotateRegister(address, instruction, *config.profile, *config.labels);
             EXPECT_NE(instruction.comment, kNoRam) << program << " at " << address;
         }
     }
@@ -163,9 +163,9 @@ TEST(FindConfiguration, KnowsTheSevenProgramsOnly) {
         const DeviceProfile* profile;
         const LabelSet* labels;
     } expected[] = {
-        {"tavik", &kF84, nullptr},        {"tavik-r1", &kF84, &kLabelSetR1},
-        {"tavik-r2", &kF84, &kLabelSetR2}, {"tavik-mid", &kF628, nullptr},
-        {"tavik-mid-r2", &kF628, &kLabelSetR2}, {"tavik-max", &kF877, nullptr},
+        {"tavik", &kF84, &kNoLabels},        {"tavik-r1", &kF84, &kLabelSetR1},
+        {"tavik-r2", &kF84, &kLabelSetR2}, {"tavik-mid", &kF628, &kNoLabels},
+        {"tavik-mid-r2", &kF628, &kLabelSetR2}, {"tavik-max", &kF877, &kNoLabels},
         {"tavik-max-r2", &kF877, &kLabelSetR3},
     };
     for (const auto& e : expected) {

@@ -53,7 +53,7 @@ TEST(ProfileTables, AreThoseOfTheDevicesAndTheFirmware) {
     for (const LabelSet* set : {&kLabelSetR1, &kLabelSetR2, &kLabelSetR3}) text += describe(*set);
     for (const DisassemblerConfig& config : kDisassemblerConfigs) {
         text += "program " + std::string(config.programName) + ": " + std::string(config.profile->name) + ", " +
-                std::string(config.labels ? config.labels->name : "no labels") + "\n";
+                std::string(config.labels->name) + "\n";
     }
     test::expectGolden(text, "profile_tables.txt", test::GoldenText::Utf8);
 }

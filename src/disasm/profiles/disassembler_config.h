@@ -18,17 +18,17 @@ namespace tavik {
 struct DisassemblerConfig {
     std::string_view programName;
     const DeviceProfile* profile;
-    const LabelSet* labels;  // nullptr: no label set
+    const LabelSet* labels;  // kNoLabels where the program carries none
 };
 
 /// The seven disassembler programs.
 inline constexpr std::array<DisassemblerConfig, 7> kDisassemblerConfigs{{
-    {.programName = "tavik", .profile = &kF84, .labels = nullptr},
+    {.programName = "tavik", .profile = &kF84, .labels = &kNoLabels},
     {.programName = "tavik-r1", .profile = &kF84, .labels = &kLabelSetR1},
     {.programName = "tavik-r2", .profile = &kF84, .labels = &kLabelSetR2},
-    {.programName = "tavik-mid", .profile = &kF628, .labels = nullptr},
+    {.programName = "tavik-mid", .profile = &kF628, .labels = &kNoLabels},
     {.programName = "tavik-mid-r2", .profile = &kF628, .labels = &kLabelSetR2},
-    {.programName = "tavik-max", .profile = &kF877, .labels = nullptr},
+    {.programName = "tavik-max", .profile = &kF877, .labels = &kNoLabels},
     {.programName = "tavik-max-r2", .profile = &kF877, .labels = &kLabelSetR3},
 }};
 
@@ -38,7 +38,6 @@ const DisassemblerConfig* findConfiguration(std::string_view programName);
 /// True when every label of the configuration names general RAM of its device:
 /// no register, no address without RAM, nothing of the shared range.
 constexpr bool labelsLieInGeneralRam(const DisassemblerConfig& config) {
-    if (config.labels == nullptr) return true;
     const RamLayout& ram = config.profile->ramLayout;
     const int end = ram.firstGeneral + static_cast<int>(config.labels->labels.size());
     for (int address = ram.firstGeneral; address < end; ++address) {

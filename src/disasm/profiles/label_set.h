@@ -12,4 +12,7 @@ struct LabelSet {
     std::span<const std::string_view> labels;
 };
 
+/// What a program without a label set carries: no entry at all.
+inline constexpr LabelSet kNoLabels{.name = "no labels", .labels = {}};
+
 }  // namespace tavik
