@@ -10,23 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/form_access.h"
 #include "support/test_files.h"
 
 namespace tavik {
 namespace {
 
-std::vector<std::string> lines(const Form& window) {
-    std::vector<std::string> result;
-    for (const QString& line : window.visibleLines()) result.push_back(line.toStdString());
-    return result;
-}
-
-template <typename T>
-T* child(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
+using test::child;
+using test::lines;
 
 TEST(UnhexWindow, FollowsTheForm) {
     ConverterWindow window(unhexForm());

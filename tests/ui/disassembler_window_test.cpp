@@ -12,23 +12,14 @@
 
 #include "common/print_surface.h"
 #include "disasm/disassemble.h"
+#include "support/form_access.h"
 #include "support/test_files.h"
 
 namespace tavik {
 namespace {
 
-template <typename T>
-T* child(QWidget& window, const char* name) {
-    T* found = window.findChild<T*>(name);
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-std::vector<std::string> lines(const Form& window) {
-    std::vector<std::string> result;
-    for (const QString& line : window.visibleLines()) result.push_back(line.toStdString());
-    return result;
-}
+using test::child;
+using test::lines;
 
 const std::string kProgram = ":020000000528D1\r\n:0800080009008316FE3086009A\r\n:00000001FF\r\n";
 

@@ -1,0 +1,120 @@
+// Every kind of window against faults of the machine: the failure is reported
+// with the file and the error, the window stays open, the old output is as it
+// was and no temporary file is left.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "support/form_access.h"
+#include "support/test_files.h"
+#include "ui/converter_window.h"
+#include "ui/disassembler_window.h"
+
+namespace tavik {
+namespace {
+
+using test::child;
+
+struct WindowKind {
+    const char* name;
+    std::function<std::unique_ptr<Form>()> open;
+    std::string input;  // an input the program takes without complaint
+};
+
+std::vector<WindowKind> windowKinds() {
+    const std::string records = ":02000000863048\r\n:00000001FF\r\n";
+    const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
+    std::string run = list;
+    std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
+    return {
+        {"tavik", [] { return std::make_unique<DisassemblerWindow>(*findConfiguration("tavik")); }, records},
+        {"unhex", [] { return std::make_unique<ConverterWindow>(unhexForm()); }, records},
+        {"wordjoin", [] { return std::make_unique<ConverterWindow>(wordjoinForm()); }, list},
+        {"wordsplit", [] { return std::make_unique<ConverterWindow>(wordsplitForm()); }, run},
+        {"mkhex", [] { return std::make_unique<ConverterWindow>(mkhexForm()); }, list},
+    };
+}
+
+// Lowers the file-size limit for one scope; writes past it fail with EFBIG
+// (the windows' programs ignore SIGXFSZ, and so does this test's main).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit lowered = old_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+class WindowFaults : public ::testing::TestWithParam<WindowKind> {
+protected:
+    WindowFaults() {
+        test::writeFile(dir.file("in.obj"), GetParam().input);
+        std::filesystem::create_directories(dir.path() / "sub");
+        test::writeFile(dir.file("sub/old.obj"), "the old output\r\n");
+        window = GetParam().open();
+        window->setErrorReporter([this](const QString& message) { reports.push_back(message.toStdString()); });
+        window->show();
+    }
+
+    // One press of START with these paths; returns the report it gave.
+    std::string start(const std::string& input, const std::string& output) {
+        child<QLineEdit>(*window, "Text1")->setText(QString::fromStdString(input));
+        child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(output));
+        const std::size_t before = reports.size();
+        QTest::mouseClick(child<QPushButton>(*window, "Command1"), Qt::LeftButton);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(test::readFile(dir.file("sub/old.obj")), "the old output\r\n");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"in.obj", "sub"}));
+        return reports.size() == before + 1 ? reports.back() : "no single report";
+    }
+
+    test::TempDir dir;
+    std::vector<std::string> reports;
+    std::unique_ptr<Form> window;
+};
+
+TEST_P(WindowFaults, AreReportedAndChangeNoFile) {
+    const std::string old = dir.file("sub/old.obj");
+    EXPECT_EQ(start(dir.file("sub"), old), dir.file("sub") + ": cannot open the input file (error 21: Is a directory)");
+    EXPECT_EQ(start(dir.file("in.obj"), dir.file("sub")),
+              dir.file("sub") + ": cannot write the output file (error 21: Is a directory)");
+    {
+        FileSizeLimit limit(512);
+        EXPECT_EQ(start(dir.file("in.obj"), old), old + ": cannot write the output file (error 27: File too large)");
+    }
+}
+
+TEST_P(WindowFaults, UnwritableOutputsAreReported) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not hold for root; tavik-cli's tests play them as another user";
+    }
+    const std::string old = dir.file("sub/old.obj");
+    ::chmod(old.c_str(), 0444);
+    EXPECT_EQ(start(dir.file("in.obj"), old), old + ": cannot write the output file (error 13: Permission denied)");
+    ::chmod(old.c_str(), 0644);
+    ::chmod(dir.file("sub").c_str(), 0555);
+    EXPECT_EQ(start(dir.file("in.obj"), old), old + ": cannot create the output file (error 13: Permission denied)");
+    ::chmod(dir.file("sub").c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFaults, ::testing::ValuesIn(windowKinds()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tavik
