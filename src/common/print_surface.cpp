@@ -18,7 +18,10 @@ int columnsOf(std::string_view text) {
 }  // namespace
 
 void printNumber(PrintSurface& surface, long number) {
-    surface.printItem(" " + std::to_string(number) + " ");
+    std::string item(1, ' ');
+    item += std::to_string(number);
+    item += ' ';
+    surface.printItem(item);
 }
 
 void ZoneLine::append(std::string_view text) {
