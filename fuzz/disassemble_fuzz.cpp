@@ -6,23 +6,11 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/print_surface.h"
+#include "counting_surface.h"
 #include "disasm/disassemble.h"
 #include "disasm/listing_line.h"
 #include "disasm/listing_sink.h"
 #include "disasm/word_list_reader.h"
-
-namespace {
-
-class CountingSurface final : public tavik::TextSurface {
-public:
-    long lines = 0;
-
-protected:
-    void lineDone(const std::string&) override { ++lines; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view list(reinterpret_cast<const char*>(data), size);

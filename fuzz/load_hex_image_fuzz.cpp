@@ -4,21 +4,9 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "common/print_surface.h"
+#include "counting_surface.h"
 #include "common/run_error.h"
 #include "image/load_hex_image.h"
-
-namespace {
-
-class CountingSurface final : public tavik::TextSurface {
-public:
-    long lines = 0;
-
-protected:
-    void lineDone(const std::string&) override { ++lines; }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
