@@ -34,6 +34,7 @@ std::string baseNameOf(const std::string& path) {
 AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)), targetPath_(path_) {
     buffer_.reserve(kBufferSize);
     if (path_ == "-") {
+        path_ = "standard output";  // as messages name it
         fd_ = STDOUT_FILENO;
         return;
     }

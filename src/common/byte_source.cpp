@@ -15,6 +15,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 
 ByteSource::ByteSource(std::string path) : path_(std::move(path)) {
     if (path_ == "-") {
+        path_ = "standard input";  // as messages name it
         fd_ = STDIN_FILENO;
     } else {
         fd_ = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);

@@ -32,6 +32,11 @@ TEST(CliUnhex, DefaultsEchoAndStandardStreams) {
     const Result piped = runCli(dir.path(), "unhex - -", kRecords);
     EXPECT_EQ(piped.status, 0) << piped.err;
     EXPECT_EQ(piped.out, expected);
+
+    const Result cut = runCli(dir.path(), "unhex - -", ":020000");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_EQ(cut.err, "tavik-cli: standard input: the file ends inside the record that starts on line 1\n");
+    EXPECT_EQ(cut.out, "");
 }
 
 struct FailedRun {
