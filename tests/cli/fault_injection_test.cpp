@@ -31,27 +31,33 @@ std::string wordList() { return tavik::test::hexHLo(std::map<int, std::string>{{
 std::vector<Program> programs() {
     std::string run = wordList();
     std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
+    const std::string records = ":02000000863048\r\n:00000001FF\r\n";
     return {
-        {"unhex", ":02000000863048\r\n:00000001FF\r\n"},
+        {"disasm", records},
+        {"disasm --program tavik-max-r2 --layout csv --encoding utf8", records},
+        {"unhex", records},
         {"wordjoin", wordList()},
         {"wordsplit", run},
         {"mkhex", wordList()},
     };
 }
 
-// Root may write anywhere, so the permission faults are played as "nobody".
-std::string unprivilegedPrefix() {
-    if (::geteuid() != 0) return "";
-    return "setpriv --reuid=65534 --regid=65534 --clear-groups";
-}
-
 class FaultInjection : public ::testing::Test {
 protected:
     void SetUp() override {
         ::chmod(dir.path().c_str(), 0777);
-        if (!unprivilegedPrefix().empty() &&
-            runCli(dir.path(), "--version", "", unprivilegedPrefix()).status != 0) {
-            GTEST_SKIP() << "tavik-cli cannot be run as an unprivileged user here";
+        if (::geteuid() != 0) return;
+        // Root may write anywhere, so the faults are played as "nobody", with
+        // a copy of tavik-cli that "nobody" can reach wherever the build is.
+        std::filesystem::copy_file(TAVIK_CLI, bin.file("tavik-cli"));
+        ::chmod(bin.path().c_str(), 0755);
+        ::chmod(bin.file("tavik-cli").c_str(), 0755);
+        const std::string prefix = "setpriv --reuid=65534 --regid=65534 --clear-groups";
+        if (runCli(dir.path(), "--version", "", prefix, bin.file("tavik-cli")).status == 0) {
+            asUser = prefix;
+            program = bin.file("tavik-cli");
+        } else {
+            permissionsHold = false;
         }
     }
 
@@ -61,7 +67,7 @@ protected:
         const std::vector<std::string> before = dir.entries();
         const std::string old = readFile(dir.file("sub/old.obj"));
         const CliResult result = runCli(dir.path(), std::string(program.command) + " " + arguments, "",
-                                        shellPrefix + " " + unprivilegedPrefix());
+                                        shellPrefix + " " + asUser, this->program);
         EXPECT_EQ(result.status, 1) << program.command << " " << arguments;
         EXPECT_EQ(result.err, "tavik-cli: " + message + "\n") << program.command;
         EXPECT_EQ(dir.entries(), before) << program.command;
@@ -82,6 +88,10 @@ protected:
     }
 
     TempDir dir;
+    TempDir bin;
+    std::string asUser;             // what runs tavik-cli as another user, if needed
+    std::string program = TAVIK_CLI;
+    bool permissionsHold = true;    // false: root, and no other user to be
 };
 
 TEST_F(FaultInjection, MissingInputOrAFolder) {
@@ -93,13 +103,19 @@ TEST_F(FaultInjection, MissingInputOrAFolder) {
     }
 }
 
-TEST_F(FaultInjection, OutputFolderMissingOrReadOnly) {
+TEST_F(FaultInjection, OutputFolderMissingOrAFile) {
     for (const Program& program : programs()) {
         prepare(program);
         expectRefused(program, "in.obj nowhere/out.obj",
                       "nowhere/out.obj: cannot create the output file (error 2: No such file or directory)");
-        expectRefused(program, "in.obj sub",
-                      "sub: cannot write the output file (error 21: Is a directory)");
+        expectRefused(program, "in.obj sub", "sub: cannot write the output file (error 21: Is a directory)");
+    }
+}
+
+TEST_F(FaultInjection, ReadOnlyOutputFolder) {
+    if (!permissionsHold) GTEST_SKIP() << "running as root, and tavik-cli cannot be run as another user here";
+    for (const Program& program : programs()) {
+        prepare(program);
         ::chmod(dir.file("sub").c_str(), 0555);
         expectRefused(program, "in.obj sub/old.obj",
                       "sub/old.obj: cannot create the output file (error 13: Permission denied)");
@@ -108,6 +124,7 @@ TEST_F(FaultInjection, OutputFolderMissingOrReadOnly) {
 }
 
 TEST_F(FaultInjection, ReadOnlyOutputFile) {
+    if (!permissionsHold) GTEST_SKIP() << "running as root, and tavik-cli cannot be run as another user here";
     for (const Program& program : programs()) {
         prepare(program);
         ::chmod(dir.file("sub/old.obj").c_str(), 0444);

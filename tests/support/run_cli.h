@@ -18,14 +18,15 @@ struct CliResult {
 
 /// Runs tavik-cli with `arguments` (already quoted for the shell) in `folder`,
 /// with `input` on its standard input. `prefix` goes in front of the command,
-/// in the same shell (a `ulimit`, or a command that runs it as another user).
+/// in the same shell (a `ulimit`, or a command that runs it as another user);
+/// `program` is the tavik-cli to run.
 inline CliResult runCli(const std::string& folder, const std::string& arguments, const std::string& input = "",
-                        const std::string& prefix = "") {
+                        const std::string& prefix = "", const std::string& program = TAVIK_CLI) {
     const std::string inputFile = folder + "/.stdin";
     const std::string outFile = folder + "/.stdout";
     const std::string errFile = folder + "/.stderr";
     writeFile(inputFile, input);
-    const std::string command = "cd '" + folder + "' && " + prefix + " '" TAVIK_CLI "' " + arguments + " <'" +
+    const std::string command = "cd '" + folder + "' && " + prefix + " '" + program + "' " + arguments + " <'" +
                                 inputFile + "' >'" + outFile + "' 2>'" + errFile + "'";
     const int raw = std::system(command.c_str());
     CliResult result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(outFile), readFile(errFile)};
