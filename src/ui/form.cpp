@@ -40,11 +40,9 @@ QFont pathFont() { return formFont(11.25, false); }
 Form::Form(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("Form1");
-    setFixedSize(px(kClientWidthTwips), px(kClientHeightTwips));
+    setFixedSize(twipsToPixels(kClientWidthTwips, logicalDpi()), twipsToPixels(kClientHeightTwips, logicalDpi()));
     reportError_ = [this](const QString& message) { QMessageBox::critical(this, "Form1", message); };
 }
-
-int Form::px(int twips) const { return twipsToPixels(twips, logicalDpi()); }
 
 void Form::place(QWidget* control, const char* name, TwipsRect where) const {
     control->setObjectName(name);

@@ -55,7 +55,6 @@ public:
     long printedLineCount() const { return printedLines_; }
 
 protected:
-    int px(int twips) const;
     /// Names a control after the form's control and puts it at its place.
     void place(QWidget* control, const char* name, TwipsRect where) const;
     QLabel* addLabel(const char* name, const QString& text, TwipsRect where, const QFont& font);
