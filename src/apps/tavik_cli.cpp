@@ -19,21 +19,21 @@ namespace {
 
 using namespace tavik;
 
-// The lines a window would print on its surface, as UTF-8 on standard output;
-// or nothing at all when --echo is not given.
+// The lines a window would print on its surface, as UTF-8 on standard output.
 class EchoSurface final : public TextSurface {
-public:
-    explicit EchoSurface(bool enabled) : enabled_(enabled) {}
-
 protected:
     void lineDone(const std::string& line) override {
-        if (!enabled_) return;
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
     }
+};
 
-private:
-    bool enabled_;
+// Where the echo goes without --echo: nowhere, at no cost.
+class QuietSurface final : public PrintSurface {
+public:
+    void printItem(std::string_view) override {}
+    void nextZone() override {}
+    void endLine() override {}
 };
 
 struct Paths {
@@ -115,13 +115,15 @@ int main(int argc, char** argv) {
         return app.exit(error) == 0 ? 0 : 2;
     }
 
+    EchoSurface echo;
+    QuietSurface quiet;
     try {
         if (unhex->parsed()) {
-            EchoSurface surface(unhexEcho);
+            PrintSurface& surface = unhexEcho ? static_cast<PrintSurface&>(echo) : quiet;
             loadHexImage(unhexPaths.input, unhexPaths.output, surface);
         }
         if (disasm->parsed()) {
-            EchoSurface surface(disasmEcho);
+            PrintSurface& surface = disasmEcho ? static_cast<PrintSurface&>(echo) : quiet;
             disassemble(disasmPaths.input, disasmPaths.output, *findConfiguration(program), *layouts.at(layout),
                         encodings.at(encoding), surface);
         }
