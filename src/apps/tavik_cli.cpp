@@ -34,6 +34,7 @@ public:
     void printItem(std::string_view) override {}
     void nextZone() override {}
     void endLine() override {}
+    bool shows() const override { return false; }
 };
 
 struct Paths {

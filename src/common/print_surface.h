@@ -21,6 +21,9 @@ public:
     virtual void nextZone() = 0;
     /// Ends the current line; the next item starts at the left edge below.
     virtual void endLine() = 0;
+    /// False for a surface that shows nothing, so callers need not lay out
+    /// the lines they would print on it.
+    virtual bool shows() const { return true; }
 };
 
 /// Prints a number the way the surface shows numbers: one blank before its

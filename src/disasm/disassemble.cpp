@@ -33,7 +33,7 @@ void disassemble(const std::string& inputPath, const std::string& listingPath, c
     for (std::string_view wordText; reader.next(wordText); ++wordAddress) {
         const DecodedInstruction instruction = disassembleWord(wordText, config);
         writeListingLine(settings, wordText, wordAddress, instruction, listing);
-        echoListingLine(wordText, wordAddress, instruction, surface);
+        if (surface.shows()) echoListingLine(wordText, wordAddress, instruction, surface);
     }
     output.commit();
 }
