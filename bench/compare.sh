@@ -3,7 +3,9 @@
 # gpdasm and with a floor (a tiny C program that only reads the input and
 # writes 1024 short lines), on a program of 1024 words and on one of 8192
 # words, the commands taking turns round after round. Prints the median
-# times, the ratios, and tavik-cli's peak memory.
+# times, the ratios, and tavik-cli's peak memory; with valgrind installed, also
+# the instructions each whole process executes, which unlike times do not
+# depend on what else the machine is doing.
 # Needs: the build in build/, cc, gpasm and gpdasm (Debian: gputils), GNU time.
 # Usage: bench/compare.sh [ROUNDS]   (default 101)
 set -euo pipefail
@@ -58,4 +60,15 @@ for words in 1024 8192; do
     printf '  gpdasm -p 16f877 %8.2f ms\n' "$gpdasm"
     printf '  floor            %8.2f ms\n' "$floor"
     printf '  tavik-cli peak memory %.1f MB\n' "$(echo "$(cat "$work/peak") / 1024" | bc -l)"
+    if command -v valgrind >/dev/null; then
+        instructions() {
+            valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+                sed -n 's/.*refs: *//p' | tr -d ,
+        }
+        t=$(instructions "$cli" disasm "$hex" "$work/out.prn")
+        g=$(instructions gpdasm -p 16f877 "$hex")
+        f=$(instructions "$work/floor" "$hex" "$work/floor.out")
+        printf '  instructions: tavik-cli %d, gpdasm %d (%.1fx), floor %d (tavik-cli %.2fx the floor)\n' \
+            "$t" "$g" "$(echo "$g / $t" | bc -l)" "$f" "$(echo "$t / $f" | bc -l)"
+    fi
 done

@@ -32,20 +32,29 @@ void Cp932Encoder::append(std::string_view utf8, std::string& out) {
         out.append(utf8);
         return;
     }
+    if (const auto known = converted_.find(utf8); known != converted_.end()) {
+        out.append(known->second);
+        return;
+    }
+    std::string cp932 = convert(utf8);
+    out.append(cp932);
+    if (converted_.size() < kMaxRemembered) converted_.emplace(utf8, std::move(cp932));
+}
+
+std::string Cp932Encoder::convert(std::string_view utf8) {
     // A CP932 character never takes more bytes than its UTF-8 form.
-    const std::size_t start = out.size();
-    out.resize(start + utf8.size());
+    std::string cp932(utf8.size(), '\0');
     char* in = const_cast<char*>(utf8.data());
     std::size_t inLeft = utf8.size();
-    char* to = out.data() + start;
-    std::size_t toLeft = utf8.size();
+    char* to = cp932.data();
+    std::size_t toLeft = cp932.size();
     ::iconv(converter_, nullptr, nullptr, nullptr, nullptr);
     if (::iconv(converter_, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1)) {
         const int error = errno;
-        out.resize(start);
         throw RunError::fromErrno(kCharset, "cannot convert \"" + std::string(utf8) + "\"", error);
     }
-    out.resize(static_cast<std::size_t>(to - out.data()));
+    cp932.resize(static_cast<std::size_t>(to - cp932.data()));
+    return cp932;
 }
 
 }  // namespace tavik

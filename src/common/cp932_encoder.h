@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace tavik {
 
@@ -23,7 +25,18 @@ public:
     void append(std::string_view utf8, std::string& out);
 
 private:
+    // Texts already converted: a listing repeats the same few comments on
+    // line after line, and a lookup costs far less than a conversion.
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    static constexpr std::size_t kMaxRemembered = 1024;
+
+    std::string convert(std::string_view utf8);
+
     iconv_t converter_;
+    std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> converted_;
 };
 
 }  // namespace tavik
