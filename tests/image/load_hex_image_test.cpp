@@ -33,6 +33,8 @@ std::string echo(int count, int address) {
     return line + " " + std::to_string(address) + " ";
 }
 
+void PrintTo(const LoaderCase& c, std::ostream* out) { *out << c.name; }
+
 class LoaderCases : public ::testing::TestWithParam<LoaderCase> {};
 
 TEST_P(LoaderCases, StoresAndEchoesAsTheRecordsSay) {

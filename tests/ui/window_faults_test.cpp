@@ -31,6 +31,8 @@ struct WindowKind {
     std::string input;  // an input the program takes without complaint
 };
 
+void PrintTo(const WindowKind& kind, std::ostream* out) { *out << kind.name; }
+
 std::vector<WindowKind> windowKinds() {
     const std::string records = ":02000000863048\r\n:00000001FF\r\n";
     const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
