@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/default_paths.h"
 #include "common/print_surface.h"
 #include "common/run_error.h"
 #include "convert/mkhex.h"
@@ -67,13 +68,13 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("tavik-cli ") + TAVIK_VERSION);
     app.require_subcommand(1);
 
-    Paths unhexPaths{"inhx8m.obj", "hexhlo.obj"};
+    Paths unhexPaths{kUnhexPaths.input, kUnhexPaths.output};
     bool unhexEcho = false;
     CLI::App* unhex = app.add_subcommand("unhex", "INHX8M file to a 1024-line HexHLo word list");
     unhex->add_flag("--echo", unhexEcho, "print the record echo the window shows");
     addPaths(*unhex, unhexPaths);
 
-    Paths disasmPaths{"work.obj", "disasm.prn"};
+    Paths disasmPaths{kDisasmPaths.input, kDisasmPaths.output};
     std::string program = "tavik";
     std::string layout = "text";
     std::string encoding = "sjis";
@@ -99,11 +100,11 @@ int main(int argc, char** argv) {
 
     PlainConverter converters[] = {
         {"wordjoin", "HexHLo word list to a HexHLr run (line ends and spaces dropped)",
-         {"hexhlo.obj", "hexhlr.obj"}, wordjoin},
+         {kWordjoinPaths.input, kWordjoinPaths.output}, wordjoin},
         {"wordsplit", "HexHLr run to a HexHLo word list (four characters a line)",
-         {"hexhlr.obj", "hexhlo.obj"}, wordsplit},
+         {kWordsplitPaths.input, kWordsplitPaths.output}, wordsplit},
         {"mkhex", "word list to the 128 INHX8M data records of words 0 to 1023 (needs 1024 words)",
-         {"hexhl.obj", "inhx8m.obj"}, mkhex},
+         {kMkhexPaths.input, kMkhexPaths.output}, mkhex},
     };
     for (PlainConverter& converter : converters) {
         converter.command = app.add_subcommand(converter.name, converter.description);

@@ -14,9 +14,9 @@ namespace tavik {
 ConverterWindow::ConverterWindow(ConverterForm form, QWidget* parent) : Form(parent), form_(std::move(form)) {
     auto* startButton = addStartButton({4560, 240, 1215, 495});
     addLabel("Label1", QString::fromUtf8(form_.inputCaption), {360, 240, 2655, 255}, captionFont());
-    inputPathEdit_ = addTextBox("Text1", QString::fromUtf8(form_.inputPath), {3000, 240, 1215, 400});
+    inputPathEdit_ = addTextBox("Text1", QString::fromUtf8(form_.paths.input), {3000, 240, 1215, 400});
     addLabel("Label2", QString::fromUtf8(form_.outputCaption), {0, 840, 3135, 375}, captionFont());
-    outputPathEdit_ = addTextBox("Text2", QString::fromUtf8(form_.outputPath), {3000, 840, 1215, 400});
+    outputPathEdit_ = addTextBox("Text2", QString::fromUtf8(form_.paths.output), {3000, 840, 1215, 400});
     if (form_.note != nullptr) addLabel("Label3", QString::fromUtf8(form_.note), {120, 1440, 4575, 975}, font());
 
     setTabOrder(startButton, inputPathEdit_);
@@ -34,9 +34,8 @@ void ConverterWindow::start() {
 ConverterForm wordjoinForm() {
     return {
         .inputCaption = "Input file(HexHLo) :",
-        .inputPath = "hexhlo.obj",
         .outputCaption = "Output File(HexHLr) :",
-        .outputPath = "hexhlr.obj",
+        .paths = kWordjoinPaths,
         .run = [](const std::string& input, const std::string& output, PrintSurface&) { wordjoin(input, output); },
     };
 }
@@ -44,9 +43,8 @@ ConverterForm wordjoinForm() {
 ConverterForm wordsplitForm() {
     return {
         .inputCaption = "Input file(HexHLr) :",
-        .inputPath = "hexhlr.obj",
         .outputCaption = "Output File(HexHLo) :",
-        .outputPath = "hexhlo.obj",
+        .paths = kWordsplitPaths,
         .run = [](const std::string& input, const std::string& output, PrintSurface&) { wordsplit(input, output); },
     };
 }
@@ -54,9 +52,8 @@ ConverterForm wordsplitForm() {
 ConverterForm unhexForm() {
     return {
         .inputCaption = "Input file(inhx8M) :",
-        .inputPath = "inhx8m.obj",
         .outputCaption = "Output File(HexHLo) :",
-        .outputPath = "hexhlo.obj",
+        .paths = kUnhexPaths,
         .run = [](const std::string& input, const std::string& output,
                   PrintSurface& surface) { loadHexImage(input, output, surface); },
     };
@@ -65,9 +62,8 @@ ConverterForm unhexForm() {
 ConverterForm mkhexForm() {
     return {
         .inputCaption = "Input file(HexHL) :",
-        .inputPath = "hexhl.obj",
         .outputCaption = "Output File(inhx8M) :",
-        .outputPath = "inhx8m.obj",
+        .paths = kMkhexPaths,
         // Fewer than 1024 words is an error, words beyond are ignored, and the
         // configuration, data and end records are the user's to add.
         .note = "※入力ファイルに１０２４語以上ないと，エラーになります（超過分は無視されます）．また，コンフィグ行やデータ行，終了行は自分でつけて下さい．特に，終了行やコンフィグ行は，絶対に必要です．",

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "common/default_paths.h"
 #include "ui/form.h"
 
 namespace tavik {
@@ -10,9 +11,8 @@ namespace tavik {
 /// What sets one converter's window apart: its texts and its run.
 struct ConverterForm {
     const char* inputCaption;   // Label1
-    const char* inputPath;      // Text1
     const char* outputCaption;  // Label2
-    const char* outputPath;     // Text2
+    DefaultPaths paths;         // Text1 and Text2
     const char* note = nullptr; // Label3, where the window has one
     /// The run of one START: input path, output path, the window's surface.
     std::function<void(const std::string&, const std::string&, PrintSurface&)> run;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "common/default_paths.h"
 #include "disasm/disassemble.h"
 
 namespace tavik {
@@ -26,9 +27,9 @@ DisassemblerWindow::DisassemblerWindow(const DisassemblerConfig& config, QWidget
 
     auto* startButton = addStartButton({4560, 240, 1215, 495});
     addLabel("Label1", "Input file(inhx8M) :", {480, 240, 2535, 375}, captionFont());
-    inputPathEdit_ = addTextBox("Text1", "work.obj", {3000, 240, 1215, 400});
+    inputPathEdit_ = addTextBox("Text1", kDisasmPaths.input, {3000, 240, 1215, 400});
     addLabel("Label2", "Output File", {480, 840, 2535, 375}, captionFont());
-    listingPathEdit_ = addTextBox("Text2", "disasm.prn", {3000, 840, 1215, 400});
+    listingPathEdit_ = addTextBox("Text2", kDisasmPaths.output, {3000, 840, 1215, 400});
 
     auto* frame = new QGroupBox("output type", this);
     place(frame, "Frame1", {240, 1440, narrow ? 1935 : 2055, 1575});
