@@ -33,7 +33,7 @@ struct CommonRam {
 struct RamLayout {
     int firstGeneral;                          // the first entry of a label set names this address
     std::span<const AddressRange> unimplemented;
-    std::optional<CommonRam> common;           // none on a device with one RAM bank pair only
+    std::optional<CommonRam> common;           // none on the PIC16F84, whose general RAM both banks reach alike
 };
 
 /// What the word 0067h (TRIS on the third port) decodes to on a device.
