@@ -3,17 +3,15 @@
 #include <array>
 
 #include "disasm/messages.h"
+#include "image/word_text.h"
 
 namespace tavik {
 
 namespace {
 
 enum class OperandKind {
-    None,
-    Option,                   // OPTION: the comment lists the option register's bits
-    TrisPortA,
-    TrisPortB,
-    TrisPortC,                // the device profile decides
+    Fixed,                    // the row's operand and comment, if any
+    Word0067,                 // the device profile decides
     Register,                 // f
     RegisterWithDestination,  // f, W or f
     BitOfRegister,            // f, bit
@@ -25,7 +23,9 @@ struct DecoderRow {
     int first;
     int last;
     std::string_view mnemonic;
-    OperandKind kind;
+    OperandKind kind = OperandKind::Fixed;
+    std::string_view operand = {};  // a fixed operand's name
+    std::string_view comment = {};  // a fixed operand's comment
 };
 
 // Tried in this order; the first row that holds the value decides. The single
@@ -33,21 +33,21 @@ struct DecoderRow {
 // that row on, the ranges are disjoint and cover 0000h to 3FFFh. A value that
 // no row holds lies above 3FFFh.
 constexpr std::array<DecoderRow, 44> kDecoderRows{{
-    {0x0000, 0x0000, "NOP", OperandKind::None},
-    {0x0020, 0x0020, "NOP", OperandKind::None},
-    {0x0040, 0x0040, "NOP", OperandKind::None},
-    {0x0060, 0x0060, "NOP", OperandKind::None},
-    {0x0008, 0x0008, "RETURN", OperandKind::None},
-    {0x0009, 0x0009, "RETFIE", OperandKind::None},
-    {0x0063, 0x0063, "SLEEP ", OperandKind::None},
-    {0x0064, 0x0064, "CLRWDT", OperandKind::None},
-    {0x0062, 0x0062, "OPTION", OperandKind::Option},
-    {0x0065, 0x0065, "TRIS  ", OperandKind::TrisPortA},
-    {0x0066, 0x0066, "TRIS  ", OperandKind::TrisPortB},
-    {0x0067, 0x0067, "TRIS  ", OperandKind::TrisPortC},
-    {0x0000, 0x007F, kNoSuchInstructionText, OperandKind::None},
-    {0x3B00, 0x3BFF, kNoSuchInstructionText, OperandKind::None},
-    {0x0100, 0x017F, "CLRW  ", OperandKind::None},
+    {0x0000, 0x0000, "NOP", OperandKind::Fixed},
+    {0x0020, 0x0020, "NOP", OperandKind::Fixed},
+    {0x0040, 0x0040, "NOP", OperandKind::Fixed},
+    {0x0060, 0x0060, "NOP", OperandKind::Fixed},
+    {0x0008, 0x0008, "RETURN", OperandKind::Fixed},
+    {0x0009, 0x0009, "RETFIE", OperandKind::Fixed},
+    {0x0063, 0x0063, "SLEEP ", OperandKind::Fixed},
+    {0x0064, 0x0064, "CLRWDT", OperandKind::Fixed},
+    {0x0062, 0x0062, "OPTION", OperandKind::Fixed, "", "-RBPU INTEDG RTS RTE PSA PS2 PS1 PS"},
+    {0x0065, 0x0065, "TRIS  ", OperandKind::Fixed, "RA", " TRISA (RA=05h)"},
+    {0x0066, 0x0066, "TRIS  ", OperandKind::Fixed, "RB", " TRISB (RB=06h)"},
+    {0x0067, 0x0067, "TRIS  ", OperandKind::Word0067},
+    {0x0000, 0x007F, kNoSuchInstructionText, OperandKind::Fixed},
+    {0x3B00, 0x3BFF, kNoSuchInstructionText, OperandKind::Fixed},
+    {0x0100, 0x017F, "CLRW  ", OperandKind::Fixed},
     {0x0080, 0x00FF, "MOVWF ", OperandKind::Register},
     {0x0180, 0x01FF, "CLRF  ", OperandKind::Register},
     {0x0200, 0x02FF, "SUBWF ", OperandKind::RegisterWithDestination},
@@ -108,13 +108,6 @@ constexpr bool disjointRowsCoverTheInstructionSpace() {
 static_assert(singleWordsComeFirst());
 static_assert(disjointRowsCoverTheInstructionSpace());
 
-constexpr int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 // The word's leading hexadecimal digits as a number; 0 without any.
 constexpr int wordValue(std::string_view wordText) {
     int value = 0;
@@ -155,18 +148,10 @@ DecodedInstruction decodeWord(std::string_view wordText, const DeviceProfile& pr
         if (value < row.first || value > row.last) continue;
         instruction.mnemonic = row.mnemonic;
         switch (row.kind) {
-            case OperandKind::None:
+            case OperandKind::Fixed:
+                setName(instruction, row.operand, row.comment);
                 break;
-            case OperandKind::Option:
-                instruction.comment = "-RBPU INTEDG RTS RTE PSA PS2 PS1 PS";
-                break;
-            case OperandKind::TrisPortA:
-                setName(instruction, "RA", " TRISA (RA=05h)");
-                break;
-            case OperandKind::TrisPortB:
-                setName(instruction, "RB", " TRISB (RB=06h)");
-                break;
-            case OperandKind::TrisPortC:
+            case OperandKind::Word0067:
                 setName(instruction, profile.word0067.operand, profile.word0067.comment);
                 break;
             case OperandKind::Register:
