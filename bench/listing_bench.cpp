@@ -1,12 +1,13 @@
 // Pass 2 of the disassembler on a whole image in memory: decode, annotate and
 // write the listing line of each of 1024 words, in each layout and encoding.
-#include <array>
 #include <cstdio>
+#include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "disasm/disassemble.h"
-#include "disasm/listing_line.h"
+#include "disasm/listing_sink.h"
+#include "disasm/profiles/disassembler_programs.h"
 #include "image/program_image.h"
 
 namespace tavik {
@@ -25,16 +26,14 @@ ProgramImage spreadImage() {
 }
 
 void listImage(benchmark::State& state, const ListingSettings& settings, ListingEncoding encoding) {
-    const ProgramImage image = spreadImage();
-    const DisassemblerConfig& config = *findConfiguration("tavik-max-r2");
+    StringSink wordList;
+    writeHexHLo(spreadImage(), wordList);
     StringSink bytes;
     ListingSink sink(bytes, encoding);
+    NullSurface surface;
     for (auto _ : state) {
         bytes.text.clear();
-        for (std::size_t address = 0; address < kImageWords; ++address) {
-            const std::string_view word = image.words[address].view();
-            writeListingLine(settings, word, static_cast<int>(address), disassembleWord(word, config), sink);
-        }
+        listWordList(wordList.text, kTavikMaxR2, settings, sink, surface);
         benchmark::DoNotOptimize(bytes.text.data());
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kImageWords));
@@ -42,12 +41,16 @@ void listImage(benchmark::State& state, const ListingSettings& settings, Listing
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK_CAPTURE(listImage, text_sjis, kTextLayout, ListingEncoding::ShiftJis);
-BENCHMARK_CAPTURE(listImage, csv_sjis, kCsvLayout, ListingEncoding::ShiftJis);
-BENCHMARK_CAPTURE(listImage, asm_sjis, kAssemblerLayout, ListingEncoding::ShiftJis);
-BENCHMARK_CAPTURE(listImage, text_utf8, kTextLayout, ListingEncoding::Utf8);
-BENCHMARK_CAPTURE(listImage, csv_utf8, kCsvLayout, ListingEncoding::Utf8);
-BENCHMARK_CAPTURE(listImage, asm_utf8, kAssemblerLayout, ListingEncoding::Utf8);
+// One benchmark per layout and encoding, named "text_sjis" and so on.
+const bool kRegistered = [] {
+    for (const auto& [encodingName, encoding] : kListingEncodings) {
+        for (const ListingLayout& layout : kListingLayouts) {
+            const std::string name = "listImage/" + std::string(layout.cliName) + "_" + std::string(encodingName);
+            benchmark::RegisterBenchmark(name.c_str(), listImage, layout.settings, encoding);
+        }
+    }
+    return true;
+}();
 
 }  // namespace
 }  // namespace tavik

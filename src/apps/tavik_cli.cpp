@@ -1,20 +1,19 @@
 // tavik-cli: every job of the toolkit's windows, for scripts and batch use.
-#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "common/default_paths.h"
 #include "common/print_surface.h"
-#include "common/run_error.h"
-#include "convert/mkhex.h"
-#include "convert/wordjoin.h"
-#include "convert/wordsplit.h"
+#include "common/process_edge.h"
+#include "convert/converters.h"
 #include "disasm/disassemble.h"
-#include "image/load_hex_image.h"
+#include "disasm/profiles/disassembler_programs.h"
 
 namespace {
 
@@ -29,15 +28,6 @@ protected:
     }
 };
 
-// Where the echo goes without --echo: nowhere, at no cost.
-class QuietSurface final : public PrintSurface {
-public:
-    void printItem(std::string_view) override {}
-    void nextZone() override {}
-    void endLine() override {}
-    bool shows() const override { return false; }
-};
-
 struct Paths {
     std::string input;
     std::string output;
@@ -48,68 +38,88 @@ void addPaths(CLI::App& command, Paths& paths) {
     command.add_option("OUTPUT", paths.output, "output file, - for standard output")->capture_default_str();
 }
 
-// A converter that reads one file and writes one, and prints nothing.
-struct PlainConverter {
-    const char* name;
-    const char* description;
-    Paths paths;
-    void (*run)(const std::string& input, const std::string& output);
-    CLI::App* command = nullptr;
+// One subcommand: its run once its options are parsed, and whether --echo
+// was given (never, where it has no --echo).
+struct Command {
+    CLI::App* app;
+    std::function<void(PrintSurface& surface)> run;
+    std::shared_ptr<const bool> echo;
 };
+
+// "text, csv (csv file) or asm (forASSEMBLER)": each layout's name, and its
+// caption in the window where that differs.
+std::string layoutHelp() {
+    std::string help;
+    for (std::size_t i = 0; i < kListingLayouts.size(); ++i) {
+        const ListingLayout& layout = kListingLayouts[i];
+        if (i > 0) help += i + 1 == kListingLayouts.size() ? " or " : ", ";
+        help += layout.cliName;
+        if (layout.caption != layout.cliName) help += " (" + std::string(layout.caption) + ")";
+    }
+    return help;
+}
+
+Command addDisasm(CLI::App& app) {
+    struct Options {
+        Paths paths{kDisasmPaths.input, kDisasmPaths.output};
+        std::string program{kDisassemblerConfigs.front()->programName};
+        std::string layout{kListingLayouts.front().cliName};
+        std::string encoding{kListingEncodings.front().first};
+        bool echo = false;
+    };
+    auto options = std::make_shared<Options>();
+    std::vector<std::string> programNames;
+    for (const DisassemblerConfig* config : kDisassemblerConfigs) programNames.emplace_back(config->programName);
+    auto layouts = std::make_shared<std::map<std::string, const ListingSettings*>>();
+    for (const ListingLayout& layout : kListingLayouts) layouts->emplace(layout.cliName, &layout.settings);
+    auto encodings = std::make_shared<std::map<std::string, ListingEncoding>>();
+    for (const auto& [name, encoding] : kListingEncodings) encodings->emplace(name, encoding);
+
+    CLI::App* disasm = app.add_subcommand("disasm", "INHX8M file to an annotated listing");
+    disasm->add_option("--program", options->program, "the disassembler program: its device and label set")
+        ->check(CLI::IsMember(programNames))
+        ->capture_default_str();
+    disasm->add_option("--layout", options->layout, layoutHelp())->check(CLI::IsMember(*layouts))->capture_default_str();
+    disasm->add_option("--encoding", options->encoding, "the listing's character set: sjis (code page 932) or utf8")
+        ->check(CLI::IsMember(*encodings))
+        ->capture_default_str();
+    disasm->add_flag("--echo", options->echo, "print the record and listing echo the window shows");
+    addPaths(*disasm, options->paths);
+    return {disasm,
+            [=](PrintSurface& surface) {
+                disassemble(options->paths.input, options->paths.output, *findConfiguration(options->program),
+                            *layouts->at(options->layout), encodings->at(options->encoding), surface);
+            },
+            {options, &options->echo}};
+}
+
+Command addConverter(CLI::App& app, const Converter& converter) {
+    struct Options {
+        Paths paths;
+        bool echo = false;
+    };
+    auto options = std::make_shared<Options>(Options{{converter.paths.input, converter.paths.output}});
+    CLI::App* command = app.add_subcommand(std::string(converter.name), std::string(converter.summary));
+    if (!converter.echoHelp.empty()) command->add_flag("--echo", options->echo, std::string(converter.echoHelp));
+    addPaths(*command, options->paths);
+    return {command,
+            [=, &converter](PrintSurface& surface) {
+                converter.run(options->paths.input, options->paths.output, surface);
+            },
+            {options, &options->echo}};
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A write beyond the file-size limit fails with EFBIG and is reported like
-    // any other failed write, instead of ending the process.
-    std::signal(SIGXFSZ, SIG_IGN);
+    prepareProcess();
 
     CLI::App app{"tavik-cli: PIC16 mid-range disassembler and word-list converters"};
     app.set_version_flag("--version", std::string("tavik-cli ") + TAVIK_VERSION);
     app.require_subcommand(1);
 
-    Paths unhexPaths{kUnhexPaths.input, kUnhexPaths.output};
-    bool unhexEcho = false;
-    CLI::App* unhex = app.add_subcommand("unhex", "INHX8M file to a 1024-line HexHLo word list");
-    unhex->add_flag("--echo", unhexEcho, "print the record echo the window shows");
-    addPaths(*unhex, unhexPaths);
-
-    Paths disasmPaths{kDisasmPaths.input, kDisasmPaths.output};
-    std::string program = "tavik";
-    std::string layout = "text";
-    std::string encoding = "sjis";
-    bool disasmEcho = false;
-    std::vector<std::string> programNames;
-    for (const DisassemblerConfig& config : kDisassemblerConfigs) programNames.emplace_back(config.programName);
-    const std::map<std::string, const ListingSettings*> layouts{
-        {"text", &kTextLayout}, {"csv", &kCsvLayout}, {"asm", &kAssemblerLayout}};
-    const std::map<std::string, ListingEncoding> encodings{
-        {"sjis", ListingEncoding::ShiftJis}, {"utf8", ListingEncoding::Utf8}};
-    CLI::App* disasm = app.add_subcommand("disasm", "INHX8M file to an annotated listing");
-    disasm->add_option("--program", program, "the disassembler program: its device and label set")
-        ->check(CLI::IsMember(programNames))
-        ->capture_default_str();
-    disasm->add_option("--layout", layout, "text, csv (csv file) or asm (forASSEMBLER)")
-        ->check(CLI::IsMember(layouts))
-        ->capture_default_str();
-    disasm->add_option("--encoding", encoding, "the listing's character set: sjis (code page 932) or utf8")
-        ->check(CLI::IsMember(encodings))
-        ->capture_default_str();
-    disasm->add_flag("--echo", disasmEcho, "print the record and listing echo the window shows");
-    addPaths(*disasm, disasmPaths);
-
-    PlainConverter converters[] = {
-        {"wordjoin", "HexHLo word list to a HexHLr run (line ends and spaces dropped)",
-         {kWordjoinPaths.input, kWordjoinPaths.output}, wordjoin},
-        {"wordsplit", "HexHLr run to a HexHLo word list (four characters a line)",
-         {kWordsplitPaths.input, kWordsplitPaths.output}, wordsplit},
-        {"mkhex", "word list to the 128 INHX8M data records of words 0 to 1023 (needs 1024 words)",
-         {kMkhexPaths.input, kMkhexPaths.output}, mkhex},
-    };
-    for (PlainConverter& converter : converters) {
-        converter.command = app.add_subcommand(converter.name, converter.description);
-        addPaths(*converter.command, converter.paths);
-    }
+    std::vector<Command> commands{addDisasm(app)};
+    for (const Converter* converter : kConverters) commands.push_back(addConverter(app, *converter));
 
     try {
         app.parse(argc, argv);
@@ -118,23 +128,15 @@ int main(int argc, char** argv) {
     }
 
     EchoSurface echo;
-    QuietSurface quiet;
-    try {
-        if (unhex->parsed()) {
-            PrintSurface& surface = unhexEcho ? static_cast<PrintSurface&>(echo) : quiet;
-            loadHexImage(unhexPaths.input, unhexPaths.output, surface);
+    NullSurface quiet;
+    const std::optional<std::string> failure = failureOf([&] {
+        for (const Command& command : commands) {
+            if (command.app->parsed()) command.run(*command.echo ? static_cast<PrintSurface&>(echo) : quiet);
         }
-        if (disasm->parsed()) {
-            PrintSurface& surface = disasmEcho ? static_cast<PrintSurface&>(echo) : quiet;
-            disassemble(disasmPaths.input, disasmPaths.output, *findConfiguration(program), *layouts.at(layout),
-                        encodings.at(encoding), surface);
-        }
-        for (const PlainConverter& converter : converters) {
-            if (converter.command->parsed()) converter.run(converter.paths.input, converter.paths.output);
-        }
-    } catch (const RunError& error) {
+    });
+    if (failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tavik-cli: %s\n", error.what());
+        std::fprintf(stderr, "tavik-cli: %s\n", failure->c_str());
         return 1;
     }
     return std::fflush(stdout) == 0 ? 0 : 1;

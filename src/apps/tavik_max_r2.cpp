@@ -1,4 +1,5 @@
 // tavik-max-r2: the disassembler window.
+#include "disasm/profiles/disassembler_programs.h"
 #include "ui/application.h"
 
-int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, "tavik-max-r2"); }
+int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, tavik::kTavikMaxR2); }

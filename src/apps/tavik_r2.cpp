@@ -1,4 +1,5 @@
 // tavik-r2: the disassembler window.
+#include "disasm/profiles/disassembler_programs.h"
 #include "ui/application.h"
 
-int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, "tavik-r2"); }
+int main(int argc, char** argv) { return tavik::runDisassemblerProgram(argc, argv, tavik::kTavikR2); }

@@ -1,3 +1,4 @@
+// PrintSurface: where runs echo their lines; the plain-text and silent surfaces.
 #pragma once
 
 #include <string>
@@ -24,6 +25,16 @@ public:
     /// False for a surface that shows nothing, so callers need not lay out
     /// the lines they would print on it.
     virtual bool shows() const { return true; }
+};
+
+/// A surface that shows nothing, at no cost: where the echo goes when nobody
+/// looks (tavik-cli without --echo, benchmarks).
+class NullSurface final : public PrintSurface {
+public:
+    void printItem(std::string_view) override {}
+    void nextZone() override {}
+    void endLine() override {}
+    bool shows() const override { return false; }
 };
 
 /// Prints a number the way the surface shows numbers: one blank before its

@@ -1,6 +1,6 @@
 #include "convert/mkhex.h"
 
-#include "common/atomic_output.h"
+#include "common/file_run.h"
 #include "common/run_error.h"
 #include "image/program_image.h"
 
@@ -69,10 +69,7 @@ void mkhex(ByteSource& input, ByteSink& output) {
 }
 
 void mkhex(const std::string& inputPath, const std::string& outputPath) {
-    ByteSource input(inputPath);
-    AtomicOutput output(outputPath);
-    mkhex(input, output);
-    output.commit();
+    runFileToFile(inputPath, outputPath, [](ByteSource& input, ByteSink& output) { mkhex(input, output); });
 }
 
 }  // namespace tavik

@@ -1,6 +1,6 @@
 #include "convert/wordjoin.h"
 
-#include "common/atomic_output.h"
+#include "common/file_run.h"
 #include "image/program_image.h"
 
 namespace tavik {
@@ -13,10 +13,7 @@ void wordjoin(ByteSource& input, ByteSink& output) {
 }
 
 void wordjoin(const std::string& inputPath, const std::string& outputPath) {
-    ByteSource input(inputPath);
-    AtomicOutput output(outputPath);
-    wordjoin(input, output);
-    output.commit();
+    runFileToFile(inputPath, outputPath, [](ByteSource& input, ByteSink& output) { wordjoin(input, output); });
 }
 
 }  // namespace tavik

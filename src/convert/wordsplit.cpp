@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "common/atomic_output.h"
+#include "common/file_run.h"
 #include "common/run_error.h"
 
 namespace tavik {
@@ -30,10 +30,7 @@ void wordsplit(ByteSource& input, ByteSink& output) {
 }
 
 void wordsplit(const std::string& inputPath, const std::string& outputPath) {
-    ByteSource input(inputPath);
-    AtomicOutput output(outputPath);
-    wordsplit(input, output);
-    output.commit();
+    runFileToFile(inputPath, outputPath, [](ByteSource& input, ByteSink& output) { wordsplit(input, output); });
 }
 
 }  // namespace tavik

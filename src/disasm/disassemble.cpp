@@ -1,7 +1,6 @@
+// The disassembler's run: pass 1 (the loader) and pass 2 (a listing line a word).
 #include "disasm/disassemble.h"
 
-#include "common/atomic_output.h"
-#include "common/byte_source.h"
 #include "disasm/annotate_register.h"
 #include "disasm/decode_word.h"
 #include "disasm/listing_line.h"
@@ -19,23 +18,27 @@ DecodedInstruction disassembleWord(std::string_view wordText, const Disassembler
     return instruction;
 }
 
+long listWordList(std::string_view wordList, const DisassemblerConfig& config, const ListingSettings& settings,
+                  ListingSink& listing, PrintSurface& surface) {
+    WordListReader reader(wordList);
+    long wordAddress = 0;
+    for (std::string_view wordText; reader.next(wordText); ++wordAddress) {
+        const int address = static_cast<int>(wordAddress);
+        const DecodedInstruction instruction = disassembleWord(wordText, config);
+        writeListingLine(settings, wordText, address, instruction, listing);
+        if (surface.shows()) echoListingLine(wordText, address, instruction, surface);
+    }
+    return wordAddress;
+}
+
 void disassemble(const std::string& inputPath, const std::string& listingPath, const DisassemblerConfig& config,
                  const ListingSettings& settings, ListingEncoding encoding, PrintSurface& surface) {
-    ByteSource input(inputPath);
-    AtomicOutput output(listingPath);
-    ListingSink listing(output, encoding);
-
-    StringSink wordList;
-    writeHexHLo(readHexImage(input, surface), wordList);
-
-    WordListReader reader(wordList.text);
-    int wordAddress = 0;
-    for (std::string_view wordText; reader.next(wordText); ++wordAddress) {
-        const DecodedInstruction instruction = disassembleWord(wordText, config);
-        writeListingLine(settings, wordText, wordAddress, instruction, listing);
-        if (surface.shows()) echoListingLine(wordText, wordAddress, instruction, surface);
-    }
-    output.commit();
+    runFileToFile(inputPath, listingPath, [&](ByteSource& input, ByteSink& output) {
+        ListingSink listing(output, encoding);
+        StringSink wordList;
+        writeHexHLo(readHexImage(input, surface), wordList);
+        listWordList(wordList.text, config, settings, listing, surface);
+    });
 }
 
 }  // namespace tavik

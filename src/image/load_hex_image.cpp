@@ -1,6 +1,6 @@
 #include "image/load_hex_image.h"
 
-#include "common/atomic_output.h"
+#include "common/file_run.h"
 #include "common/run_error.h"
 
 namespace tavik {
@@ -79,11 +79,8 @@ ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
 }
 
 void loadHexImage(const std::string& inputPath, const std::string& listPath, PrintSurface& surface) {
-    ByteSource input(inputPath);
-    AtomicOutput list(listPath);
-    const ProgramImage image = readHexImage(input, surface);
-    writeHexHLo(image, list);
-    list.commit();
+    runFileToFile(inputPath, listPath,
+                  [&surface](ByteSource& input, ByteSink& list) { writeHexHLo(readHexImage(input, surface), list); });
 }
 
 }  // namespace tavik

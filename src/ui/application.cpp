@@ -1,20 +1,17 @@
+// The main of every windowed program: the application's set-up and its one window.
 #include "ui/application.h"
-
-#include <csignal>
 
 #include <QFont>
 #include <QString>
 
+#include "common/process_edge.h"
+#include "ui/converter_window.h"
 #include "ui/disassembler_window.h"
-#include "ui/form.h"
 
 namespace tavik {
 
 void setUpApplication(QApplication& app) {
-    // A write beyond the file-size limit fails with EFBIG and is reported like
-    // any other failed write, instead of ending the program.
-    std::signal(SIGXFSZ, SIG_IGN);
-
+    prepareProcess();
     const QString family = QString::fromUtf8(kFormFontFamily);
     QFont::insertSubstitutions(family, {"IPAPGothic", "IPA Pゴシック", "VL PGothic", "Noto Sans CJK JP"});
     QFont defaultFont(family);
@@ -24,25 +21,23 @@ void setUpApplication(QApplication& app) {
 
 namespace {
 
-int runWindow(QApplication& app, Form& window) {
+template <typename Window, typename Row>
+int runWindow(int& argc, char** argv, const Row& row) {
+    QApplication app(argc, argv);
+    setUpApplication(app);
+    Window window(row);
     window.show();
     return app.exec();
 }
 
 }  // namespace
 
-int runDisassemblerProgram(int& argc, char** argv, std::string_view programName) {
-    QApplication app(argc, argv);
-    setUpApplication(app);
-    DisassemblerWindow window(*findConfiguration(programName));
-    return runWindow(app, window);
+int runDisassemblerProgram(int& argc, char** argv, const DisassemblerConfig& config) {
+    return runWindow<DisassemblerWindow>(argc, argv, config);
 }
 
-int runConverterProgram(int& argc, char** argv, ConverterForm form) {
-    QApplication app(argc, argv);
-    setUpApplication(app);
-    ConverterWindow window(std::move(form));
-    return runWindow(app, window);
+int runConverterProgram(int& argc, char** argv, const Converter& converter) {
+    return runWindow<ConverterWindow>(argc, argv, converter);
 }
 
 }  // namespace tavik

@@ -1,23 +1,24 @@
+// The main of every windowed program: the application's set-up and its one window.
 #pragma once
-
-#include <string_view>
 
 #include <QApplication>
 
-#include "ui/converter_window.h"
+#include "convert/converters.h"
+#include "disasm/profiles/disassembler_config.h"
 
 namespace tavik {
 
-/// What every windowed program sets up before it opens its form: the font
-/// substitutes for the forms' faces and the forms' default font.
+/// What every windowed program sets up before it opens its form: the
+/// process's edge (see prepareProcess), the font substitutes for the forms'
+/// faces and the forms' default font.
 void setUpApplication(QApplication& app);
 
-/// The whole main of a disassembler program: its window for the named
+/// The whole main of a disassembler program: its window for the
 /// configuration, open until the user closes it.
-int runDisassemblerProgram(int& argc, char** argv, std::string_view programName);
+int runDisassemblerProgram(int& argc, char** argv, const DisassemblerConfig& config);
 
 /// The whole main of a converter program: its window, open until the user
 /// closes it.
-int runConverterProgram(int& argc, char** argv, ConverterForm form);
+int runConverterProgram(int& argc, char** argv, const Converter& converter);
 
 }  // namespace tavik

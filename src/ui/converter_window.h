@@ -1,42 +1,23 @@
+// ConverterWindow: the window of unhex, wordjoin, wordsplit and mkhex.
 #pragma once
 
-#include <functional>
-#include <string>
-
-#include "common/default_paths.h"
+#include "convert/converters.h"
 #include "ui/form.h"
 
 namespace tavik {
 
-/// What sets one converter's window apart: its texts and its run.
-struct ConverterForm {
-    const char* inputCaption;   // Label1
-    const char* outputCaption;  // Label2
-    DefaultPaths paths;         // Text1 and Text2
-    const char* note = nullptr; // Label3, where the window has one
-    /// The run of one START: input path, output path, the window's surface.
-    std::function<void(const std::string&, const std::string&, PrintSurface&)> run;
-};
-
-/// The window of unhex, wordjoin, wordsplit and mkhex: two paths and START.
+/// The window of a converter: two paths and START; the converter's row gives
+/// its captions, its note, its start paths and its run.
 class ConverterWindow : public Form {
     Q_OBJECT
 public:
-    explicit ConverterWindow(ConverterForm form, QWidget* parent = nullptr);
+    explicit ConverterWindow(const Converter& converter, QWidget* parent = nullptr);
 
-    /// The run of a press of START.
-    void start();
+protected:
+    void runJob(const std::string& inputPath, const std::string& outputPath) override;
 
 private:
-    ConverterForm form_;
-    QLineEdit* inputPathEdit_;
-    QLineEdit* outputPathEdit_;
+    const Converter& converter_;
 };
-
-/// The four converters' forms.
-ConverterForm wordjoinForm();
-ConverterForm wordsplitForm();
-ConverterForm unhexForm();
-ConverterForm mkhexForm();
 
 }  // namespace tavik

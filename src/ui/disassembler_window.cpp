@@ -1,12 +1,11 @@
+// DisassemblerWindow: the window of the seven disassembler programs.
 #include "ui/disassembler_window.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
 
-#include "common/default_paths.h"
 #include "disasm/disassemble.h"
 
 namespace tavik {
@@ -18,57 +17,55 @@ constexpr const char* kAssemblerNote =
 constexpr const char* kHeaderNote =
     "どちらにしても，device行などのヘッダは自分で書いて下さい．でないと，アセンブルできません．";
 
+// Where each layout's option button stands, in the order of the layouts.
+constexpr const char* kOptionNames[] = {"Option1", "Option2", "Option3"};
+static_assert(std::size(kOptionNames) == kListingLayouts.size());
+
+TwipsRect optionPlace(std::size_t layout, bool narrow) {
+    const TwipsRect places[] = {
+        {480, 1680, 1215, 495},
+        {480, 2040, 1215, 495},
+        {480, 2520, narrow ? 1575 : 1695, 375},
+    };
+    return places[layout];
+}
+
 }  // namespace
 
 DisassemblerWindow::DisassemblerWindow(const DisassemblerConfig& config, QWidget* parent)
     : Form(parent), config_(config) {
-    // The PIC16F877 programs have a narrower frame and third option.
-    const bool narrow = config.profile == &kF877;
-
-    auto* startButton = addStartButton({4560, 240, 1215, 495});
-    addLabel("Label1", "Input file(inhx8M) :", {480, 240, 2535, 375}, captionFont());
-    inputPathEdit_ = addTextBox("Text1", kDisasmPaths.input, {3000, 240, 1215, 400});
-    addLabel("Label2", "Output File", {480, 840, 2535, 375}, captionFont());
-    listingPathEdit_ = addTextBox("Text2", kDisasmPaths.output, {3000, 840, 1215, 400});
+    QWidget* previous = addPathControls({.input = "Input file(inhx8M) :",
+                                         .inputPlace = {480, 240, 2535, 375},
+                                         .output = "Output File",
+                                         .outputPlace = {480, 840, 2535, 375}},
+                                        kDisasmPaths);
 
     auto* frame = new QGroupBox("output type", this);
-    place(frame, "Frame1", {240, 1440, narrow ? 1935 : 2055, 1575});
+    place(frame, "Frame1", {240, 1440, config.narrowFrame ? 1935 : 2055, 1575});
 
     // The option buttons lie on the frame but belong to the window: one group.
-    const struct {
-        const char* name;
-        const char* caption;
-        TwipsRect place;
-        const ListingSettings& settings;
-    } options[] = {
-        {"Option1", "text", {480, 1680, 1215, 495}, kTextLayout},
-        {"Option2", "csv file", {480, 2040, 1215, 495}, kCsvLayout},
-        {"Option3", "forASSEMBLER", {480, 2520, narrow ? 1575 : 1695, 375}, kAssemblerLayout},
-    };
-    QWidget* previous = listingPathEdit_;
-    setTabOrder(startButton, inputPathEdit_);
-    setTabOrder(inputPathEdit_, listingPathEdit_);
-    for (const auto& option : options) {
-        auto* button = new QRadioButton(option.caption, this);
-        place(button, option.name, option.place);
-        const ListingSettings& settings = option.settings;
-        connect(button, &QRadioButton::clicked, this, [this, &settings] { settings_ = settings; });
+    for (std::size_t layout = 0; layout < kListingLayouts.size(); ++layout) {
+        const std::string_view caption = kListingLayouts[layout].caption;
+        auto* button = new QRadioButton(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this);
+        place(button, kOptionNames[layout], optionPlace(layout, config.narrowFrame));
+        connect(button, &QRadioButton::clicked, this, [this, layout] { chooseLayout(layout); });
         setTabOrder(previous, button);
         previous = button;
+        options_[layout] = button;
     }
-    findChild<QRadioButton*>("Option1")->setChecked(true);
+    chooseLayout(0);  // the window's load sets the text layout
 
     addLabel("Label3", QString::fromUtf8(kAssemblerNote), {240, 3240, 4695, 375}, font());
     addLabel("Label4", QString::fromUtf8(kHeaderNote), {240, 3720, 4695, 495}, font());
-
-    startButton->setFocus();
-    connect(startButton, &QPushButton::clicked, this, &DisassemblerWindow::start);
 }
 
-void DisassemblerWindow::start() {
-    const std::string input = inputPathEdit_->text().toStdString();
-    const std::string listing = listingPathEdit_->text().toStdString();
-    runGuarded([&] { disassemble(input, listing, config_, settings_, ListingEncoding::ShiftJis, *this); });
+void DisassemblerWindow::chooseLayout(std::size_t layout) {
+    layout_ = layout;
+    options_[layout]->setChecked(true);
+}
+
+void DisassemblerWindow::runJob(const std::string& inputPath, const std::string& listingPath) {
+    disassemble(inputPath, listingPath, config_, listingSettings(), ListingEncoding::ShiftJis, *this);
 }
 
 }  // namespace tavik

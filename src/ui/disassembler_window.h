@@ -1,8 +1,13 @@
+// DisassemblerWindow: the window of the seven disassembler programs.
 #pragma once
+
+#include <array>
 
 #include "disasm/listing_settings.h"
 #include "disasm/profiles/disassembler_config.h"
 #include "ui/form.h"
+
+class QRadioButton;
 
 namespace tavik {
 
@@ -14,16 +19,18 @@ class DisassemblerWindow : public Form {
 public:
     explicit DisassemblerWindow(const DisassemblerConfig& config, QWidget* parent = nullptr);
 
-    /// The run of a press of START.
-    void start();
+    const ListingSettings& listingSettings() const { return kListingLayouts[layout_].settings; }
 
-    const ListingSettings& listingSettings() const { return settings_; }
+protected:
+    void runJob(const std::string& inputPath, const std::string& listingPath) override;
 
 private:
+    /// What a click on an option button does: the layout of the next run.
+    void chooseLayout(std::size_t layout);
+
     const DisassemblerConfig& config_;
-    ListingSettings settings_ = kTextLayout;  // the window's load sets the text layout
-    QLineEdit* inputPathEdit_;
-    QLineEdit* listingPathEdit_;
+    std::array<QRadioButton*, kListingLayouts.size()> options_{};
+    std::size_t layout_ = 0;
 };
 
 }  // namespace tavik

@@ -1,6 +1,5 @@
+// Form: the window every program shows, its print surface, and the controls all forms share.
 #include "ui/form.h"
-
-#include <exception>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -10,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/run_error.h"
+#include "common/process_edge.h"
 
 namespace tavik {
 
@@ -66,24 +65,28 @@ QLineEdit* Form::addTextBox(const char* name, const QString& text, TwipsRect whe
     return box;
 }
 
-QPushButton* Form::addStartButton(TwipsRect where) {
-    auto* button = new QPushButton("START", this);
-    place(button, "Command1", where);
-    button->setAutoDefault(false);
-    return button;
+QLineEdit* Form::addPathControls(const PathCaptions& captions, DefaultPaths paths) {
+    auto* startButton = new QPushButton("START", this);
+    place(startButton, "Command1", {4560, 240, 1215, 495});
+    startButton->setAutoDefault(false);
+    addLabel("Label1", captions.input, captions.inputPlace, captionFont());
+    inputPathEdit_ = addTextBox("Text1", QString::fromUtf8(paths.input), {3000, 240, 1215, 400});
+    addLabel("Label2", captions.output, captions.outputPlace, captionFont());
+    outputPathEdit_ = addTextBox("Text2", QString::fromUtf8(paths.output), {3000, 840, 1215, 400});
+
+    setTabOrder(startButton, inputPathEdit_);
+    setTabOrder(inputPathEdit_, outputPathEdit_);
+    startButton->setFocus();
+    connect(startButton, &QPushButton::clicked, this, &Form::start);
+    return outputPathEdit_;
 }
 
-void Form::runGuarded(const std::function<void()>& job) {
-    QString message;
-    try {
-        job();
-    } catch (const RunError& error) {
-        message = QString::fromUtf8(error.what());
-    } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
-    }
+void Form::start() {
+    const std::string input = inputPathEdit_->text().toStdString();
+    const std::string output = outputPathEdit_->text().toStdString();
+    const std::optional<std::string> failure = failureOf([&] { runJob(input, output); });
     update();
-    if (!message.isEmpty()) reportError_(message);
+    if (failure) reportError_(QString::fromStdString(*failure));
 }
 
 bool Form::lineIsVisible(long index) const {

@@ -1,3 +1,4 @@
+// Form: the window every program shows, its print surface, and the controls all forms share.
 #pragma once
 
 #include <functional>
@@ -9,14 +10,13 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "common/file_run.h"
 #include "common/print_surface.h"
 #include "ui/twips.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
-class QGroupBox;
 
 namespace tavik {
 
@@ -43,6 +43,9 @@ public:
     /// Replaces the message box that reports a failed run (tests).
     void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
 
+    /// The run of a press of START: the job, with the paths the boxes hold.
+    void start();
+
     // PrintSurface
     void printItem(std::string_view text) override;
     void nextZone() override;
@@ -55,15 +58,28 @@ public:
     long printedLineCount() const { return printedLines_; }
 
 protected:
+    /// The captions of the two path boxes, and where each stands.
+    struct PathCaptions {
+        QString input;
+        TwipsRect inputPlace;
+        QString output;
+        TwipsRect outputPlace;
+    };
+
+    /// The controls every form has: START (Command1), the input caption and
+    /// path (Label1, Text1), the output caption and path (Label2, Text2).
+    /// START has the focus, Tab goes from it to Text1 and on to Text2, and a
+    /// press runs the job. Returns Text2, after which a form's own controls
+    /// follow in the tab order.
+    QLineEdit* addPathControls(const PathCaptions& captions, DefaultPaths paths);
+
+    /// The job of one START; a RunError (or any other failure) it throws is
+    /// reported and the window stays open for the next run.
+    virtual void runJob(const std::string& inputPath, const std::string& outputPath) = 0;
+
     /// Names a control after the form's control and puts it at its place.
     void place(QWidget* control, const char* name, TwipsRect where) const;
     QLabel* addLabel(const char* name, const QString& text, TwipsRect where, const QFont& font);
-    QLineEdit* addTextBox(const char* name, const QString& text, TwipsRect where);
-    QPushButton* addStartButton(TwipsRect where);
-
-    /// Runs one job; a RunError (or any other failure) is reported and the
-    /// window stays open for the next run.
-    void runGuarded(const std::function<void()>& job);
 
     void paintEvent(QPaintEvent* event) override;
 
@@ -75,7 +91,11 @@ private:
 
     bool lineIsVisible(long index) const;
 
+    QLineEdit* addTextBox(const char* name, const QString& text, TwipsRect where);
+
     ErrorReporter reportError_;
+    QLineEdit* inputPathEdit_ = nullptr;
+    QLineEdit* outputPathEdit_ = nullptr;
     QList<QList<Segment>> visibleSegments_;
     QStringList visibleText_;
     QList<Segment> currentSegments_;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "disasm/profiles/disassembler_config.h"
+#include "disasm/profiles/disassembler_programs.h"
 
 namespace tavik {
 namespace {

@@ -1,4 +1,5 @@
 #include "disasm/disassemble.h"
+#include "disasm/profiles/disassembler_programs.h"
 
 #include <string>
 #include <vector>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "disasm/disassemble.h"
+#include "disasm/profiles/disassembler_programs.h"
 #include "support/cp932_texts.h"
 #include "support/print_instruction.h"
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "disasm/profiles/disassembler_config.h"
+#include "disasm/profiles/disassembler_programs.h"
 #include "support/golden.h"
 
 namespace tavik {
@@ -51,9 +51,9 @@ TEST(ProfileTables, AreThoseOfTheDevicesAndTheFirmware) {
     std::string text;
     for (const DeviceProfile* profile : {&kF84, &kF628, &kF877}) text += describe(*profile);
     for (const LabelSet* set : {&kLabelSetR1, &kLabelSetR2, &kLabelSetR3}) text += describe(*set);
-    for (const DisassemblerConfig& config : kDisassemblerConfigs) {
-        text += "program " + std::string(config.programName) + ": " + std::string(config.profile->name) + ", " +
-                std::string(config.labels->name) + "\n";
+    for (const DisassemblerConfig* config : kDisassemblerConfigs) {
+        text += "program " + std::string(config->programName) + ": " + std::string(config->profile->name) + ", " +
+                std::string(config->labels->name) + "\n";
     }
     test::expectGolden(text, "profile_tables.txt", test::GoldenText::Utf8);
 }

@@ -20,7 +20,7 @@ using test::child;
 using test::lines;
 
 TEST(UnhexWindow, FollowsTheForm) {
-    ConverterWindow window(unhexForm());
+    ConverterWindow window(kUnhexConverter);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(window.windowTitle(), "Form1");
@@ -48,7 +48,7 @@ TEST(UnhexWindow, FollowsTheForm) {
 TEST(UnhexWindow, StartWritesTheListAndEchoesTwoRunsOneAfterTheOther) {
     test::TempDir dir;
     test::writeFile(dir.file("in.hex"), ":02000000863048\r\n:00000001FF\r\n");
-    ConverterWindow window(unhexForm());
+    ConverterWindow window(kUnhexConverter);
     std::vector<QString> reports;
     window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
     child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.hex")));
@@ -70,7 +70,7 @@ TEST(UnhexWindow, AFailureIsReportedAndTheWindowStays) {
     test::TempDir dir;
     test::writeFile(dir.file("out.obj"), "old");
     test::writeFile(dir.file("cut.hex"), ":02000000111100\r\n:0200");
-    ConverterWindow window(unhexForm());
+    ConverterWindow window(kUnhexConverter);
     std::vector<QString> reports;
     window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
     child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
@@ -93,7 +93,7 @@ TEST(UnhexWindow, AFailureIsReportedAndTheWindowStays) {
 
 struct ConverterCase {
     const char* name;
-    ConverterForm (*form)();
+    const Converter* converter;
     const char* inputCaption;
     const char* inputPath;
     const char* outputCaption;
@@ -107,11 +107,11 @@ struct ConverterCase {
 std::vector<ConverterCase> converterCases() {
     const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
     return {
-        {"wordjoin", wordjoinForm, "Input file(HexHLo) :", "hexhlo.obj", "Output File(HexHLr) :", "hexhlr.obj",
+        {"wordjoin", &kWordjoinConverter, "Input file(HexHLo) :", "hexhlo.obj", "Output File(HexHLr) :", "hexhlr.obj",
          "3FFF\r\n0183\r\n", "3FFF0183", "", ": cannot open the input file (error 2: No such file or directory)"},
-        {"wordsplit", wordsplitForm, "Input file(HexHLr) :", "hexhlr.obj", "Output File(HexHLo) :", "hexhlo.obj",
+        {"wordsplit", &kWordsplitConverter, "Input file(HexHLr) :", "hexhlr.obj", "Output File(HexHLo) :", "hexhlo.obj",
          "3FFF0183", "3FFF\r\n0183\r\n", "3FFF0", ": the length, 5 characters, is not a multiple of four"},
-        {"mkhex", mkhexForm, "Input file(HexHL) :", "hexhl.obj", "Output File(inhx8M) :", "inhx8m.obj", list,
+        {"mkhex", &kMkhexConverter, "Input file(HexHL) :", "hexhl.obj", "Output File(inhx8M) :", "inhx8m.obj", list,
          ":100000000528FF3FFF3FFF3FFF3FFF3FFF3FFF3F11\r\n:10001000", "3FFF\r\n",
          ": the list holds 1 word; 1024 are needed"},
     };
@@ -119,7 +119,7 @@ std::vector<ConverterCase> converterCases() {
 
 TEST(ConverterWindows, ShowTheirTexts) {
     for (const ConverterCase& c : converterCases()) {
-        ConverterWindow window(c.form());
+        ConverterWindow window(*c.converter);
         EXPECT_EQ(window.windowTitle(), "Form1") << c.name;
         EXPECT_EQ(child<QLabel>(window, "Label1")->text(), c.inputCaption) << c.name;
         EXPECT_EQ(child<QLineEdit>(window, "Text1")->text(), c.inputPath) << c.name;
@@ -134,7 +134,7 @@ TEST(ConverterWindows, StartConvertsAndAFailureLeavesTheOldOutput) {
         test::TempDir dir;
         test::writeFile(dir.file("in.obj"), c.input);
         if (!c.badInput.empty()) test::writeFile(dir.file("bad.obj"), c.badInput);
-        ConverterWindow window(c.form());
+        ConverterWindow window(*c.converter);
         std::vector<QString> reports;
         window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
         child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.obj")));
@@ -159,7 +159,7 @@ TEST(ConverterWindows, StartConvertsAndAFailureLeavesTheOldOutput) {
 }
 
 TEST(MkhexWindow, ShowsItsNoteBelowThePaths) {
-    ConverterWindow window(mkhexForm());
+    ConverterWindow window(kMkhexConverter);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const QLabel* note = child<QLabel>(window, "Label3");

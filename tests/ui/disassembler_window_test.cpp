@@ -12,6 +12,7 @@
 
 #include "common/print_surface.h"
 #include "disasm/disassemble.h"
+#include "disasm/profiles/disassembler_programs.h"
 #include "support/form_access.h"
 #include "support/test_files.h"
 

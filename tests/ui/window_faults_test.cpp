@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "disasm/profiles/disassembler_programs.h"
 #include "support/form_access.h"
 #include "support/test_files.h"
 #include "ui/converter_window.h"
@@ -39,11 +40,11 @@ std::vector<WindowKind> windowKinds() {
     std::string run = list;
     std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
     return {
-        {"tavik", [] { return std::make_unique<DisassemblerWindow>(*findConfiguration("tavik")); }, records},
-        {"unhex", [] { return std::make_unique<ConverterWindow>(unhexForm()); }, records},
-        {"wordjoin", [] { return std::make_unique<ConverterWindow>(wordjoinForm()); }, list},
-        {"wordsplit", [] { return std::make_unique<ConverterWindow>(wordsplitForm()); }, run},
-        {"mkhex", [] { return std::make_unique<ConverterWindow>(mkhexForm()); }, list},
+        {"tavik", [] { return std::make_unique<DisassemblerWindow>(kTavik); }, records},
+        {"unhex", [] { return std::make_unique<ConverterWindow>(kUnhexConverter); }, records},
+        {"wordjoin", [] { return std::make_unique<ConverterWindow>(kWordjoinConverter); }, list},
+        {"wordsplit", [] { return std::make_unique<ConverterWindow>(kWordsplitConverter); }, run},
+        {"mkhex", [] { return std::make_unique<ConverterWindow>(kMkhexConverter); }, list},
     };
 }
 

@@ -1,0 +1,29 @@
+// The run of every program: one input file, one output file put in place at the end.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "common/byte_sink.h"
+#include "common/byte_source.h"
+
+namespace tavik {
+
+/// The paths a program's window starts with; tavik-cli takes the same ones
+/// when none are given.
+struct DefaultPaths {
+    const char* input;
+    const char* output;
+};
+
+/// Reads from the input and writes to the output of one run.
+using Conversion = std::function<void(ByteSource& input, ByteSink& output)>;
+
+/// The shape of every run: opens the input, then the output (so an output
+/// that cannot be written fails before anything is read), converts, and puts
+/// the output in place only when the conversion has returned. A conversion
+/// that throws leaves every file as it was. The paths may name the same file;
+/// "-" is standard input or output.
+void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert);
+
+}  // namespace tavik
