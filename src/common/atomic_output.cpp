@@ -1,3 +1,4 @@
+// AtomicOutput: an output file that replaces its target only when the run has succeeded.
 #include "common/atomic_output.h"
 
 #include <cerrno>

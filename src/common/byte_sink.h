@@ -1,3 +1,4 @@
+// ByteSink: where a run writes its bytes; StringSink keeps them in memory.
 #pragma once
 
 #include <string>

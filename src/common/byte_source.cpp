@@ -1,3 +1,4 @@
+// ByteSource: a run's input read as a bounded, buffered stream of bytes.
 #include "common/byte_source.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// PrintSurface: where runs echo their lines; the plain-text and silent surfaces.
 #include "common/print_surface.h"
 
 #include <utility>

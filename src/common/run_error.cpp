@@ -1,3 +1,4 @@
+// RunError: a failed run, naming the file, what went wrong and the system's error.
 #include "common/run_error.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// RunError: a failed run, naming the file, what went wrong and the system's error.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// mkhex: a word list to the 128 INHX8M data records of words 0 to 1023.
 #include "convert/mkhex.h"
 
 #include "common/file_run.h"

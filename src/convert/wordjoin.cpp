@@ -1,3 +1,4 @@
+// wordjoin: a HexHLo word list run together into HexHLr.
 #include "convert/wordjoin.h"
 
 #include "common/file_run.h"

@@ -1,3 +1,4 @@
+// wordjoin: a HexHLo word list run together into HexHLr.
 #pragma once
 
 #include <string>

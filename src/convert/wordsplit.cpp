@@ -1,3 +1,4 @@
+// wordsplit: a HexHLr run cut into a HexHLo word list.
 #include "convert/wordsplit.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// wordsplit: a HexHLr run cut into a HexHLo word list.
 #pragma once
 
 #include <string>

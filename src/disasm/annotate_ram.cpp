@@ -1,3 +1,4 @@
+// annotateRam: the comment of a general RAM cell, from the program's label set.
 #include "disasm/annotate_ram.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// annotateRam: the comment of a general RAM cell, from the program's label set.
 #pragma once
 
 #include "disasm/decoded_instruction.h"

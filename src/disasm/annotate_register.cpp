@@ -1,3 +1,4 @@
+// annotateRegister: a file-register operand named and commented for the device.
 #include "disasm/annotate_register.h"
 
 #include "disasm/annotate_ram.h"

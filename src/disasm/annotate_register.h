@@ -1,3 +1,4 @@
+// annotateRegister: a file-register operand named and commented for the device.
 #pragma once
 
 #include "disasm/decoded_instruction.h"

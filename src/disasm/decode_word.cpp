@@ -1,3 +1,4 @@
+// decodeWord: one 14-bit word to its mnemonic and operands, by one ordered row table.
 #include "disasm/decode_word.h"
 
 #include <array>

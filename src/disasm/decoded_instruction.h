@@ -1,3 +1,4 @@
+// DecodedInstruction: one word as the decoder and the annotation make it out.
 #pragma once
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// The listing line of one word, in the file and on the window's surface.
 #include "disasm/listing_line.h"
 
 #include <string>

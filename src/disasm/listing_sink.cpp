@@ -1,3 +1,4 @@
+// ListingSink: the listing file's bytes, input bytes as they came and the program's texts encoded.
 #include "disasm/listing_sink.h"
 
 namespace tavik {

@@ -1,3 +1,4 @@
+// The disassembler's own message texts.
 #pragma once
 
 #include <string_view>

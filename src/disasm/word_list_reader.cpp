@@ -1,3 +1,4 @@
+// WordListReader: words taken back out of a HexHLo list as the second pass reads them.
 #include "disasm/word_list_reader.h"
 
 #include "image/word_text.h"

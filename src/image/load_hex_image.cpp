@@ -1,3 +1,4 @@
+// The disassembler's INHX8M loader (readHexImage) and the unhex run (loadHexImage).
 #include "image/load_hex_image.h"
 
 #include "common/file_run.h"

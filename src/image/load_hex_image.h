@@ -1,3 +1,4 @@
+// The disassembler's INHX8M loader (readHexImage) and the unhex run (loadHexImage).
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The program image: the first 1024 words of program memory, and its HexHLo form.
 #include "image/program_image.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// Twips to pixels at the screen's logical DPI.
 #include "ui/twips.h"
 
 #include <cmath>

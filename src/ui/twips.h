@@ -1,3 +1,4 @@
+// Twips to pixels at the screen's logical DPI.
 #pragma once
 
 #include <QRect>

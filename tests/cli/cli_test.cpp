@@ -89,8 +89,7 @@ TEST(CliConverters, FailuresChangeNoFile) {
 TEST(CliConverters, DefaultsAsTheWindowsAndStandardStreams) {
     TempDir dir;
     const std::string list = tavik::test::hexHLo(std::map<int, std::string>{{0, "2805"}, {1023, "abcd"}});
-    std::string run = list;
-    std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
+    const std::string run = tavik::test::runOf(list);
     writeFile(dir.file("hexhlo.obj"), list);
     writeFile(dir.file("hexhl.obj"), run);
 

@@ -29,8 +29,7 @@ struct Program {
 std::string wordList() { return tavik::test::hexHLo(std::map<int, std::string>{{0, "2805"}}); }
 
 std::vector<Program> programs() {
-    std::string run = wordList();
-    std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
+    const std::string run = tavik::test::runOf(wordList());
     const std::string records = ":02000000863048\r\n:00000001FF\r\n";
     return {
         {"disasm", records},

@@ -29,23 +29,17 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// The same words run together, as wordjoin writes them.
-std::string runOf(std::string list) {
-    std::erase_if(list, [](char c) { return c == '\r' || c == '\n'; });
-    return list;
-}
-
 const std::string kFill = "FF3FFF3FFF3FFF3FFF3FFF3FFF3FFF3F";
 
 TEST(Mkhex, EveryFormOfTheListGivesTheSameRecords) {
     const std::string list = test::hexHLo(Words{});
     std::string blanks = "\r\n\r\n  ";  // blank lines and spaces before the first word and between all others
     for (int i = 0; i < 1024; ++i) blanks += "3FFF" + std::string(i % 3 == 0 ? " " : i % 3 == 1 ? "\r\n\r\n" : "\n \r");
-    const std::string mixed = runOf(list).substr(0, 2048) + "\r\n" + list.substr(0, 512 * 6);
+    const std::string mixed = test::runOf(list).substr(0, 2048) + "\r\n" + list.substr(0, 512 * 6);
     const struct {
         const char* name;
         std::string input;
-    } forms[] = {{"HexHLo", list}, {"HexHLr", runOf(list)}, {"blanks", blanks}, {"mixed", mixed}};
+    } forms[] = {{"HexHLo", list}, {"HexHLr", test::runOf(list)}, {"blanks", blanks}, {"mixed", mixed}};
 
     for (const auto& form : forms) {
         SCOPED_TRACE(form.name);
@@ -124,7 +118,7 @@ TEST(Mkhex, TakesTheThreeCharactersAfterAWordsFirstAsTheyCome) {
 }
 
 TEST(Mkhex, ReadsNothingAfterThe1024thWord) {
-    const std::string run = runOf(test::hexHLo(Words{{1023, "0102"}}));
+    const std::string run = test::runOf(test::hexHLo(Words{{1023, "0102"}}));
     ByteSource input = ByteSource::fromText(run + "\r\nABCD12");
     StringSink output;
     mkhex(input, output);

@@ -1,8 +1,10 @@
+// Reaching into a window from a test: its controls, its paths, its printed lines.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
@@ -25,6 +27,21 @@ T* child(QWidget& window, const char* name) {
     T* found = window.findChild<T*>(name);
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+/// Types a path into the window's box of that name ("Text1", "Text2").
+inline void setPath(QWidget& window, const char* box, const std::string& path) {
+    child<QLineEdit>(window, box)->setText(QString::fromStdString(path));
+}
+
+/// Points the window's paths at `input` and `output`, collects its failure
+/// reports in `reports` instead of showing message boxes, and shows it.
+inline void prepare(Form& window, const std::string& input, const std::string& output,
+                    std::vector<std::string>& reports) {
+    window.setErrorReporter([&reports](const QString& message) { reports.push_back(message.toStdString()); });
+    setPath(window, "Text1", input);
+    setPath(window, "Text2", output);
+    window.show();
 }
 
 }  // namespace tavik::test

@@ -1,3 +1,4 @@
+// Test files: temporary folders, reading and writing files, word lists.
 #pragma once
 
 #include <algorithm>
@@ -63,6 +64,13 @@ std::string hexHLo(const Map& words) {
         text += (found == words.end() ? std::string("3FFF") : std::string(found->second)) + "\r\n";
     }
     return text;
+}
+
+/// The same words run together, as wordjoin writes them: the list without its
+/// line ends.
+inline std::string runOf(std::string list) {
+    std::erase_if(list, [](char c) { return c == '\r' || c == '\n'; });
+    return list;
 }
 
 }  // namespace tavik::test

@@ -49,11 +49,8 @@ TEST(UnhexWindow, StartWritesTheListAndEchoesTwoRunsOneAfterTheOther) {
     test::TempDir dir;
     test::writeFile(dir.file("in.hex"), ":02000000863048\r\n:00000001FF\r\n");
     ConverterWindow window(kUnhexConverter);
-    std::vector<QString> reports;
-    window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
-    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.hex")));
-    child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
-    window.show();
+    std::vector<std::string> reports;
+    test::prepare(window, dir.file("in.hex"), dir.file("out.obj"), reports);
 
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
@@ -71,21 +68,16 @@ TEST(UnhexWindow, AFailureIsReportedAndTheWindowStays) {
     test::writeFile(dir.file("out.obj"), "old");
     test::writeFile(dir.file("cut.hex"), ":02000000111100\r\n:0200");
     ConverterWindow window(kUnhexConverter);
-    std::vector<QString> reports;
-    window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
-    child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
-    window.show();
+    std::vector<std::string> reports;
+    test::prepare(window, dir.file("missing.hex"), dir.file("out.obj"), reports);
 
-    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("missing.hex")));
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
-    child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("cut.hex")));
+    test::setPath(window, "Text1", dir.file("cut.hex"));
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
 
     ASSERT_EQ(reports.size(), 2u);
-    EXPECT_EQ(reports[0], QString::fromStdString(dir.file("missing.hex") +
-                                                 ": cannot open the input file (error 2: No such file or directory)"));
-    EXPECT_EQ(reports[1], QString::fromStdString(dir.file("cut.hex") +
-                                                 ": the file ends inside the record that starts on line 2"));
+    EXPECT_EQ(reports[0], dir.file("missing.hex") + ": cannot open the input file (error 2: No such file or directory)");
+    EXPECT_EQ(reports[1], dir.file("cut.hex") + ": the file ends inside the record that starts on line 2");
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(test::readFile(dir.file("out.obj")), "old");
     EXPECT_EQ(lines(window), (std::vector<std::string>{" 1             0 "}));
@@ -135,11 +127,8 @@ TEST(ConverterWindows, StartConvertsAndAFailureLeavesTheOldOutput) {
         test::writeFile(dir.file("in.obj"), c.input);
         if (!c.badInput.empty()) test::writeFile(dir.file("bad.obj"), c.badInput);
         ConverterWindow window(*c.converter);
-        std::vector<QString> reports;
-        window.setErrorReporter([&](const QString& message) { reports.push_back(message); });
-        child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("in.obj")));
-        child<QLineEdit>(window, "Text2")->setText(QString::fromStdString(dir.file("out.obj")));
-        window.show();
+        std::vector<std::string> reports;
+        test::prepare(window, dir.file("in.obj"), dir.file("out.obj"), reports);
 
         QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
         EXPECT_TRUE(reports.empty()) << c.name;
@@ -147,10 +136,10 @@ TEST(ConverterWindows, StartConvertsAndAFailureLeavesTheOldOutput) {
         EXPECT_EQ(output.substr(0, c.output.size()), c.output) << c.name;
         const auto entries = dir.entries();
 
-        child<QLineEdit>(window, "Text1")->setText(QString::fromStdString(dir.file("bad.obj")));
+        test::setPath(window, "Text1", dir.file("bad.obj"));
         QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
         ASSERT_EQ(reports.size(), 1u) << c.name;
-        EXPECT_EQ(reports[0], QString::fromStdString(dir.file("bad.obj") + c.badReport)) << c.name;
+        EXPECT_EQ(reports[0], dir.file("bad.obj") + c.badReport) << c.name;
         EXPECT_TRUE(window.isVisible()) << c.name;
         EXPECT_EQ(test::readFile(dir.file("out.obj")), output) << c.name;
         EXPECT_EQ(dir.entries(), entries) << c.name;

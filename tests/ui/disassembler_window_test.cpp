@@ -31,10 +31,7 @@ protected:
     // A window whose paths point into the test's folder; failures are collected.
     std::unique_ptr<DisassemblerWindow> open(std::string_view program, const std::string& listing = "out.prn") {
         auto window = std::make_unique<DisassemblerWindow>(*findConfiguration(program));
-        window->setErrorReporter([this](const QString& message) { reports.push_back(message.toStdString()); });
-        child<QLineEdit>(*window, "Text1")->setText(QString::fromStdString(dir.file("work.hex")));
-        child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(dir.file(listing)));
-        window->show();
+        test::prepare(*window, dir.file("work.hex"), dir.file(listing), reports);
         return window;
     }
 
@@ -132,10 +129,10 @@ TEST_F(DisassemblerWindowTest, TwoRunsGiveTheSameListingAndADoubledEcho) {
 TEST_F(DisassemblerWindowTest, AFailedRunIsReportedAndTheWindowStays) {
     test::writeFile(dir.file("out.prn"), "old listing");
     auto window = open("tavik-r1");
-    child<QLineEdit>(*window, "Text1")->setText(QString::fromStdString(dir.file("missing.hex")));
+    test::setPath(*window, "Text1", dir.file("missing.hex"));
     click(*window, "Command1");
-    child<QLineEdit>(*window, "Text1")->setText(QString::fromStdString(dir.file("work.hex")));
-    child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(dir.file("no-folder/out.prn")));
+    test::setPath(*window, "Text1", dir.file("work.hex"));
+    test::setPath(*window, "Text2", dir.file("no-folder/out.prn"));
     click(*window, "Command1");
 
     ASSERT_EQ(reports.size(), 2u);
@@ -148,7 +145,7 @@ TEST_F(DisassemblerWindowTest, AFailedRunIsReportedAndTheWindowStays) {
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"out.prn", "work.hex"}));
 
     // The window takes the next run as usual.
-    child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(dir.file("out.prn")));
+    test::setPath(*window, "Text2", dir.file("out.prn"));
     click(*window, "Command1");
     EXPECT_EQ(reports.size(), 2u);
     EXPECT_TRUE(test::readFile(dir.file("out.prn")) == expectedListing("tavik-r1", kTextLayout));

@@ -37,8 +37,7 @@ void PrintTo(const WindowKind& kind, std::ostream* out) { *out << kind.name; }
 std::vector<WindowKind> windowKinds() {
     const std::string records = ":02000000863048\r\n:00000001FF\r\n";
     const std::string list = test::hexHLo(std::map<int, std::string>{{0, "2805"}});
-    std::string run = list;
-    std::erase_if(run, [](char c) { return c == '\r' || c == '\n'; });
+    const std::string run = tavik::test::runOf(list);
     return {
         {"tavik", [] { return std::make_unique<DisassemblerWindow>(kTavik); }, records},
         {"unhex", [] { return std::make_unique<ConverterWindow>(kUnhexConverter); }, records},
@@ -71,14 +70,13 @@ protected:
         std::filesystem::create_directories(dir.path() / "sub");
         test::writeFile(dir.file("sub/old.obj"), "the old output\r\n");
         window = GetParam().open();
-        window->setErrorReporter([this](const QString& message) { reports.push_back(message.toStdString()); });
-        window->show();
+        test::prepare(*window, dir.file("in.obj"), dir.file("sub/old.obj"), reports);
     }
 
     // One press of START with these paths; returns the report it gave.
     std::string start(const std::string& input, const std::string& output) {
-        child<QLineEdit>(*window, "Text1")->setText(QString::fromStdString(input));
-        child<QLineEdit>(*window, "Text2")->setText(QString::fromStdString(output));
+        test::setPath(*window, "Text1", input);
+        test::setPath(*window, "Text2", output);
         const std::size_t before = reports.size();
         QTest::mouseClick(child<QPushButton>(*window, "Command1"), Qt::LeftButton);
         EXPECT_TRUE(window->isVisible());

@@ -1,3 +1,4 @@
+// The nine registers every mid-range device has at the same addresses.
 #pragma once
 
 #include <algorithm>

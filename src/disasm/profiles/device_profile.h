@@ -1,3 +1,4 @@
+// DeviceProfile: a device's register rows and RAM layout, and the checks over them.
 #pragma once
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The PIC16F628 profile.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The PIC16F84 profile.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// The PIC16F877 profile.
 #pragma once
 
 #include <array>

@@ -1,3 +1,4 @@
+// LabelSet: names for the general RAM cells of one firmware.
 #pragma once
 
 #include <span>

@@ -1,3 +1,4 @@
+// The robot firmware's label sets R1, R2 and R3, from one membership table.
 #pragma once
 
 #include <array>
