@@ -1,4 +1,5 @@
 // tavik-cli: every job of the toolkit's windows, for scripts and batch use.
+#include <cerrno>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -11,6 +12,7 @@
 
 #include "common/print_surface.h"
 #include "common/process_edge.h"
+#include "common/run_error.h"
 #include "convert/converters.h"
 #include "disasm/disassemble.h"
 #include "disasm/profiles/disassembler_programs.h"
@@ -20,11 +22,24 @@ namespace {
 using namespace tavik;
 
 // The lines a window would print on its surface, as UTF-8 on standard output.
+// An echo that cannot be written fails the run before its output is put in
+// place.
 class EchoSurface final : public TextSurface {
+public:
+    void flush() override {
+        if (std::fflush(stdout) != 0) fail(errno);
+    }
+
 protected:
     void lineDone(const std::string& line) override {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);
+        if (std::ferror(stdout)) fail(errno);
+    }
+
+private:
+    [[noreturn]] static void fail(int errorNumber) {
+        throw RunError::fromErrno("standard output", "cannot write the echo", errorNumber);
     }
 };
 

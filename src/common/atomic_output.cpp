@@ -1,15 +1,21 @@
 // AtomicOutput: an output file that replaces its target only when the run has succeeded.
 #include "common/atomic_output.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <random>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string_view>
+
+#include "common/process_edge.h"
 #include "common/run_error.h"
 
 namespace tavik {
@@ -17,74 +23,134 @@ namespace tavik {
 namespace {
 
 constexpr std::size_t kBufferSize = 64 * 1024;
+constexpr std::string_view kTempMark = ".tavik-";
+constexpr std::size_t kTempDigits = 10;  // the random number's digits, at most
 
-std::string folderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+// The process's file-mode creation mask, read without changing it.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:")) return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8));
+    }
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
 }
 
-std::string baseNameOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+bool folderIsWritable(int folderFd) { return ::faccessat(folderFd, ".", W_OK | X_OK, AT_EACCESS) == 0; }
+
+// True when the file carries extended attributes (ACLs among them) that a
+// new file in its place would not have. The security label every file gets
+// anew does not count.
+bool hasExtendedAttributes(int fd) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size <= 0) return false;
+    std::string names(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+    if (got <= 0) return got < 0;  // changed meanwhile: keep them to be safe
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+        const std::string_view name(names.c_str() + at);
+        if (!name.empty() && name != "security.selinux") return true;
+        at += name.size() + 1;
+    }
+    return false;
+}
+
+// The folder for a temporary file when the target's own folder takes none.
+int openTemporaryFolder() {
+    const char* folder = std::getenv("TMPDIR");
+    if (folder == nullptr || *folder == '\0') folder = "/tmp";
+    return ::open(folder, O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
 
-AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)), targetPath_(path_) {
+AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     buffer_.reserve(kBufferSize);
     if (path_ == "-") {
         path_ = "standard output";  // as messages name it
         fd_ = STDOUT_FILENO;
         return;
     }
-
+    target_ = resolveOutputPath(path_);
+    const int folder = target_.folder.get();
     struct stat existing {};
-    const bool exists = ::stat(path_.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) fail("cannot write the output file", errno);
-    if (exists) {
-        if (S_ISDIR(existing.st_mode)) fail("cannot write the output file", EISDIR);
-        // Ask the system whether the file may be written, exactly as opening
-        // it for writing would, without truncating it.
-        const int flags = S_ISREG(existing.st_mode) ? O_WRONLY : O_WRONLY | O_TRUNC;
-        const int probe = ::open(path_.c_str(), flags | O_CLOEXEC);
-        if (probe < 0) fail("cannot write the output file", errno);
-        if (!S_ISREG(existing.st_mode)) {
-            // A device or a pipe cannot be replaced: write straight into it.
-            fd_ = probe;
-            ownsFd_ = true;
+    if (::fstatat(folder, target_.name.c_str(), &existing, 0) != 0) {
+        if (errno != ENOENT) fail("cannot write the output file", errno);
+        strategy_ = Strategy::Rename;
+        finalMode_ = 0666 & ~currentUmask();
+        createTemporaryFile(folder);
+        return;
+    }
+    // Ask the system whether the file may be written, exactly as opening it
+    // for writing would, without truncating it.
+    const int flags = S_ISREG(existing.st_mode) ? O_WRONLY : O_WRONLY | O_TRUNC;
+    targetFd_ = FileDescriptor(::openat(folder, target_.name.c_str(), flags | O_CLOEXEC | O_NOCTTY));
+    if (!targetFd_) fail("cannot write the output file", errno);
+    if (!S_ISREG(existing.st_mode)) {
+        // A device or a pipe cannot be replaced: write straight into it.
+        strategy_ = Strategy::Direct;
+        fd_ = targetFd_.get();
+        return;
+    }
+    finalMode_ = existing.st_mode & 07777;
+    const bool writableFolder = folderIsWritable(folder);
+    if (existing.st_nlink == 1 && existing.st_uid == ::geteuid() && writableFolder &&
+        !hasExtendedAttributes(targetFd_.get())) {
+        createTemporaryFile(folder);
+        // A new file takes our group: give it the old one's, where we may.
+        if (existing.st_gid == ::getegid() || ::fchown(fd_, static_cast<uid_t>(-1), existing.st_gid) == 0) {
+            strategy_ = Strategy::Rename;
+            targetFd_.close();
             return;
         }
-        ::close(probe);
-        if (char* real = ::realpath(path_.c_str(), nullptr)) {
-            targetPath_ = real;  // replace the file a link points to, not the link
-            std::free(real);
-        }
+        strategy_ = Strategy::InPlace;  // from the same temporary file
+        return;
     }
+    strategy_ = Strategy::InPlace;
+    if (writableFolder) {
+        createTemporaryFile(folder);
+        return;
+    }
+    const FileDescriptor elsewhere(openTemporaryFolder());
+    if (!elsewhere) fail("cannot create the output file", errno);
+    createTemporaryFile(elsewhere.get());
+}
 
-    const std::string stem = folderOf(targetPath_) + "/." + baseNameOf(targetPath_) + ".tavik-";
+void AtomicOutput::createTemporaryFile(int folderFd) {
+    tempFolder_ = FileDescriptor(::fcntl(folderFd, F_DUPFD_CLOEXEC, 3));
+    if (!tempFolder_) fail("cannot create the output file", errno);
+    // ".NAME.tavik-NNNN", the name cut short where the folder's limit needs it.
+    const long limit = ::fpathconf(tempFolder_.get(), _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : 255;
+    const std::size_t kept = nameMax - 1 - kTempMark.size() - kTempDigits;
+    const std::string stem = "." + target_.name.substr(0, kept) + std::string(kTempMark);
     std::random_device random;
-    for (int attempt = 0; fd_ < 0; ++attempt) {
+    for (int attempt = 0;; ++attempt) {
         std::string candidate = stem + std::to_string(random() % 1000000000u);
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd_ >= 0) {
-            tempPath_ = std::move(candidate);
-        } else if (errno != EEXIST || attempt > 100) {
-            fail("cannot create the output file", errno);
+        const int fd = ::openat(tempFolder_.get(), candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ownFd_ = FileDescriptor(fd);
+            fd_ = fd;
+            tempName_ = std::move(candidate);
+            registered_ = registerTemporaryFile(tempFolder_.get(), tempName_);
+            return;
         }
-    }
-    ownsFd_ = true;
-    if (exists) {
-        // The new file takes the place of the old one: keep its owner and mode.
-        (void)::fchown(fd_, existing.st_uid, existing.st_gid);
-        (void)::fchmod(fd_, existing.st_mode & 07777);
+        if (errno != EEXIST || attempt > 100) fail("cannot create the output file", errno);
     }
 }
 
+void AtomicOutput::removeTemporaryFile() {
+    if (tempName_.empty()) return;
+    ::unlinkat(tempFolder_.get(), tempName_.c_str(), 0);
+    tempName_.clear();
+    if (registered_) unregisterTemporaryFile();
+    registered_ = false;
+}
+
 AtomicOutput::~AtomicOutput() {
-    if (ownsFd_) ::close(fd_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    ownFd_.close();
+    removeTemporaryFile();
 }
 
 void AtomicOutput::write(std::string_view bytes) {
@@ -116,15 +182,73 @@ void AtomicOutput::flush() {
 
 void AtomicOutput::commit() {
     flush();
-    if (tempPath_.empty()) return;
-    const int fd = fd_;
-    ownsFd_ = false;
-    if (::close(fd) != 0) fail("cannot write the output file", errno);
-    if (::rename(tempPath_.c_str(), targetPath_.c_str()) != 0) fail("cannot replace the output file", errno);
-    tempPath_.clear();
+    if (strategy_ == Strategy::Rename) commitByRename();
+    if (strategy_ == Strategy::InPlace) commitInPlace();
 }
 
-void AtomicOutput::fail(const char* action, int errorNumber) {
+void AtomicOutput::commitByRename() {
+    // Private until now; the content takes the old file's mode, or a new
+    // file's. A file system without modes keeps what it has.
+    (void)::fchmod(fd_, finalMode_);
+    fd_ = -1;
+    if (const int error = ownFd_.close(); error != 0) fail("cannot write the output file", error);
+    if (::renameat(tempFolder_.get(), tempName_.c_str(), target_.folder.get(), target_.name.c_str()) != 0) {
+        fail("cannot replace the output file", errno);
+    }
+    tempName_.clear();
+    if (registered_) unregisterTemporaryFile();
+    registered_ = false;
+}
+
+void AtomicOutput::commitInPlace() {
+    const int target = targetFd_.get();
+    const off_t size = ::lseek(fd_, 0, SEEK_END);
+    if (size < 0) fail("cannot write the output file", errno);
+
+    // Make sure that the whole content fits before the old one is touched: a
+    // file-size limit, then the space on the disk.
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(size) > limit.rlim_cur) {
+        fail("cannot write the output file", EFBIG);
+    }
+    if (size > 0 && ::fallocate(target, FALLOC_FL_KEEP_SIZE, 0, size) != 0) {
+        if (errno != EOPNOTSUPP && errno != ENOSYS) fail("cannot write the output file", errno);
+        // Without that call, reserve at least what lies beyond the old end.
+        struct stat old {};
+        if (::fstat(target, &old) != 0) fail("cannot write the output file", errno);
+        if (size > old.st_size) {
+            if (const int error = ::posix_fallocate(target, old.st_size, size - old.st_size); error != 0) {
+                (void)::ftruncate(target, old.st_size);
+                fail("cannot write the output file", error);
+            }
+        }
+    }
+
+    // The copy itself is not cut off by a signal: the file ends up old or new.
+    withSignalsHeld([&] {
+        std::vector<char> chunk(kBufferSize);
+        for (off_t at = 0; at < size;) {
+            const ssize_t got = ::pread(fd_, chunk.data(), chunk.size(), at);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) fail("cannot write the output file", got < 0 ? errno : EIO);
+            for (ssize_t done = 0; done < got;) {
+                const ssize_t put = ::pwrite(target, chunk.data() + done, static_cast<std::size_t>(got - done), at + done);
+                if (put < 0 && errno == EINTR) continue;
+                if (put <= 0) fail("cannot write the output file", put < 0 ? errno : EIO);
+                done += put;
+            }
+            at += got;
+        }
+        if (::ftruncate(target, size) != 0) fail("cannot write the output file", errno);
+    });
+    if (const int error = targetFd_.close(); error != 0) fail("cannot write the output file", error);
+    fd_ = -1;
+    ownFd_.close();
+    removeTemporaryFile();
+}
+
+void AtomicOutput::fail(const char* action, int errorNumber) const {
     throw RunError::fromErrno(path_, action, errorNumber);
 }
 

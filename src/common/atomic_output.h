@@ -1,16 +1,27 @@
 // AtomicOutput: an output file that replaces its target only when the run has succeeded.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
 #include "common/byte_sink.h"
+#include "common/output_path.h"
 
 namespace tavik {
 
-/// The output file of one run. Bytes go to a temporary file in the target's
-/// folder, which replaces the target only on commit(); a run that fails before
-/// that leaves the old file as it was and no temporary file behind. "-" writes
+/// The output file of one run. Bytes go to a private (0600) temporary file,
+/// and the target takes the new content only on commit(); a run that fails
+/// before that, or is ended by a signal, leaves the old file as it was and no
+/// temporary file behind.
+///
+/// The target keeps what it was: where a rename keeps everything (a new file,
+/// or one link, our own, no extended attributes, a folder we may write), the
+/// temporary file is renamed over it, taking its mode (and group); otherwise
+/// the finished content is written into the existing file in place, its full
+/// size reserved first, so that it keeps its links, owner, attributes and
+/// ACLs. A symbolic link is written through, even a dangling one. "-" writes
 /// straight to standard output, and so does a target that is no regular file
 /// (a device or a pipe), which cannot be replaced.
 class AtomicOutput final : public ByteSink {
@@ -26,20 +37,31 @@ public:
     void write(std::string_view bytes) override;
     using ByteSink::write;
 
-    /// Writes out what is buffered and puts the file in place of the target.
+    /// Writes out what is buffered and puts the content in place of the target.
     void commit();
 
     const std::string& path() const { return path_; }
 
 private:
-    void flush();
-    void fail(const char* action, int errorNumber);
+    enum class Strategy { Direct, Rename, InPlace };
 
-    std::string path_;        // as the user named it, for messages
-    std::string targetPath_;  // where the file ends up (a link is followed)
-    std::string tempPath_;    // empty when writing straight to fd_
-    int fd_ = -1;
-    bool ownsFd_ = false;
+    void createTemporaryFile(int folderFd);
+    void removeTemporaryFile();
+    void commitByRename();
+    void commitInPlace();
+    void flush();
+    [[noreturn]] void fail(const char* action, int errorNumber) const;
+
+    std::string path_;  // as the user named it, for messages
+    Strategy strategy_ = Strategy::Direct;
+    OutputPlace target_;            // the target's folder and name (links followed)
+    FileDescriptor targetFd_;       // in place: the existing file, open for writing
+    mode_t finalMode_ = 0;          // the mode the content takes at commit
+    FileDescriptor tempFolder_;     // where the temporary file is
+    std::string tempName_;          // its name there; empty when there is none
+    bool registered_ = false;       // a signal removes it
+    int fd_ = -1;                   // where bytes go
+    FileDescriptor ownFd_;          // fd_, when it is ours to close
     std::vector<char> buffer_;
 };
 

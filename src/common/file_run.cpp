@@ -5,10 +5,12 @@
 
 namespace tavik {
 
-void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert) {
+void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert,
+                   PrintSurface* echo) {
     ByteSource input(inputPath);
     AtomicOutput output(outputPath);
     convert(input, output);
+    if (echo != nullptr) echo->flush();
     output.commit();
 }
 

@@ -6,6 +6,7 @@
 
 #include "common/byte_sink.h"
 #include "common/byte_source.h"
+#include "common/print_surface.h"
 
 namespace tavik {
 
@@ -20,10 +21,11 @@ struct DefaultPaths {
 using Conversion = std::function<void(ByteSource& input, ByteSink& output)>;
 
 /// The shape of every run: opens the input, then the output (so an output
-/// that cannot be written fails before anything is read), converts, and puts
-/// the output in place only when the conversion has returned. A conversion
-/// that throws leaves every file as it was. The paths may name the same file;
-/// "-" is standard input or output.
-void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert);
+/// that cannot be written fails before anything is read), converts, flushes
+/// the echo (if the run prints one), and puts the output in place only when
+/// all that has succeeded. A conversion that throws leaves every file as it
+/// was. The paths may name the same file; "-" is standard input or output.
+void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert,
+                   PrintSurface* echo = nullptr);
 
 }  // namespace tavik

@@ -25,6 +25,10 @@ public:
     /// False for a surface that shows nothing, so callers need not lay out
     /// the lines they would print on it.
     virtual bool shows() const { return true; }
+    /// Makes sure that what was printed has reached where the surface shows
+    /// it; throws RunError when it cannot. A run calls it before it puts its
+    /// output in place, so that an echo that failed fails the run.
+    virtual void flush() {}
 };
 
 /// A surface that shows nothing, at no cost: where the echo goes when nobody

@@ -1,15 +1,53 @@
 // RunError: a failed run, naming the file, what went wrong and the system's error.
 #include "common/run_error.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tavik {
 
 namespace {
 
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// A name as a message shows it: as it is, unless it holds control characters
+// (a line end, a terminal's escape), which are spelled out the way a shell
+// reads them back: 'a'$'\n''b'.
+std::string quoteName(const std::string& name) {
+    if (std::none_of(name.begin(), name.end(), isControl)) return name;
+    constexpr char kOctal[] = "01234567";
+    std::string quoted;
+    bool inQuotes = false;
+    for (const char c : name) {
+        if (isControl(c)) {
+            if (inQuotes) quoted += '\'';
+            inQuotes = false;
+            const auto byte = static_cast<unsigned char>(c);
+            switch (c) {
+                case '\n': quoted += "$'\\n'"; break;
+                case '\t': quoted += "$'\\t'"; break;
+                case '\r': quoted += "$'\\r'"; break;
+                default:
+                    quoted += "$'\\";
+                    quoted += {kOctal[byte >> 6], kOctal[(byte >> 3) & 7], kOctal[byte & 7], '\''};
+            }
+            continue;
+        }
+        if (!inQuotes) quoted += '\'';
+        inQuotes = true;
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    if (inQuotes) quoted += '\'';
+    return quoted;
+}
+
 std::string composeMessage(const std::string& path, const std::string& action, int errorNumber,
                            const std::string& description) {
-    std::string message = path + ": " + action;
+    std::string message = quoteName(path) + ": " + action;
     if (errorNumber != 0) {
         message += " (error " + std::to_string(errorNumber) + ": " + description + ")";
     }

@@ -38,7 +38,7 @@ void disassemble(const std::string& inputPath, const std::string& listingPath, c
         StringSink wordList;
         writeHexHLo(readHexImage(input, surface), wordList);
         listWordList(wordList.text, config, settings, listing, surface);
-    });
+    }, &surface);
 }
 
 }  // namespace tavik

@@ -81,7 +81,8 @@ ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
 
 void loadHexImage(const std::string& inputPath, const std::string& listPath, PrintSurface& surface) {
     runFileToFile(inputPath, listPath,
-                  [&surface](ByteSource& input, ByteSink& list) { writeHexHLo(readHexImage(input, surface), list); });
+                  [&surface](ByteSource& input, ByteSink& list) { writeHexHLo(readHexImage(input, surface), list); },
+                  &surface);
 }
 
 }  // namespace tavik

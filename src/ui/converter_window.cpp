@@ -20,8 +20,9 @@ ConverterWindow::ConverterWindow(const Converter& converter, QWidget* parent) : 
     if (!converter.note.empty()) addLabel("Label3", qtText(converter.note), {120, 1440, 4575, 975}, font());
 }
 
-void ConverterWindow::runJob(const std::string& inputPath, const std::string& outputPath) {
-    converter_.run(inputPath, outputPath, *this);
+void ConverterWindow::runJob(const std::string& inputPath, const std::string& outputPath,
+                             PrintSurface& surface) {
+    converter_.run(inputPath, outputPath, surface);
 }
 
 }  // namespace tavik

@@ -14,7 +14,7 @@ public:
     explicit ConverterWindow(const Converter& converter, QWidget* parent = nullptr);
 
 protected:
-    void runJob(const std::string& inputPath, const std::string& outputPath) override;
+    void runJob(const std::string& inputPath, const std::string& outputPath, PrintSurface& surface) override;
 
 private:
     const Converter& converter_;

@@ -64,8 +64,9 @@ void DisassemblerWindow::chooseLayout(std::size_t layout) {
     options_[layout]->setChecked(true);
 }
 
-void DisassemblerWindow::runJob(const std::string& inputPath, const std::string& listingPath) {
-    disassemble(inputPath, listingPath, config_, listingSettings(), ListingEncoding::ShiftJis, *this);
+void DisassemblerWindow::runJob(const std::string& inputPath, const std::string& listingPath,
+                             PrintSurface& surface) {
+    disassemble(inputPath, listingPath, config_, listingSettings(), ListingEncoding::ShiftJis, surface);
 }
 
 }  // namespace tavik

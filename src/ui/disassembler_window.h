@@ -22,7 +22,7 @@ public:
     const ListingSettings& listingSettings() const { return kListingLayouts[layout_].settings; }
 
 protected:
-    void runJob(const std::string& inputPath, const std::string& listingPath) override;
+    void runJob(const std::string& inputPath, const std::string& listingPath, PrintSurface& surface) override;
 
 private:
     /// What a click on an option button does: the layout of the next run.

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "common/process_edge.h"
+#include "ui/child_job.h"
 
 namespace tavik {
 
@@ -81,12 +81,32 @@ QLineEdit* Form::addPathControls(const PathCaptions& captions, DefaultPaths path
     return outputPathEdit_;
 }
 
+namespace {
+
+// The path as a file's path: the core reads "-" as a standard stream, and a
+// window has none to offer.
+std::string filePath(const QLineEdit& box) {
+    const std::string path = box.text().toStdString();
+    return path == "-" ? "./-" : path;
+}
+
+}  // namespace
+
 void Form::start() {
-    const std::string input = inputPathEdit_->text().toStdString();
-    const std::string output = outputPathEdit_->text().toStdString();
-    const std::optional<std::string> failure = failureOf([&] { runJob(input, output); });
+    if (job_ != nullptr) return;  // one run at a time
+    const std::string input = filePath(*inputPathEdit_);
+    const std::string output = filePath(*outputPathEdit_);
+    ChildJob job([this, &input, &output](PrintSurface& surface) { runJob(input, output, surface); }, *this);
+    job_ = &job;
+    const std::optional<std::string> failure = job.wait();
+    job_ = nullptr;
     update();
     if (failure) reportError_(QString::fromStdString(*failure));
+}
+
+void Form::closeEvent(QCloseEvent* event) {
+    if (job_ != nullptr) job_->cancel();
+    QWidget::closeEvent(event);
 }
 
 bool Form::lineIsVisible(long index) const {

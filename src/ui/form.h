@@ -15,6 +15,7 @@
 #include "ui/twips.h"
 
 class QLabel;
+class QCloseEvent;
 class QLineEdit;
 
 namespace tavik {
@@ -42,7 +43,10 @@ public:
     /// Replaces the message box that reports a failed run (tests).
     void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
 
-    /// The run of a press of START: the job, with the paths the boxes hold.
+    /// The run of a press of START: the job, with the paths the boxes hold,
+    /// done in a child process while the window goes on painting; a failure
+    /// is reported and the window stays open for the next run. In a window a
+    /// path is a path: "-" is the file of that name, not a standard stream.
     void start();
 
     // PrintSurface
@@ -72,9 +76,12 @@ protected:
     /// follow in the tab order.
     QLineEdit* addPathControls(const PathCaptions& captions, DefaultPaths paths);
 
-    /// The job of one START; a RunError (or any other failure) it throws is
-    /// reported and the window stays open for the next run.
-    virtual void runJob(const std::string& inputPath, const std::string& outputPath) = 0;
+    /// The job of one START, echoing on `surface`; a RunError (or any other
+    /// failure) it throws is reported.
+    virtual void runJob(const std::string& inputPath, const std::string& outputPath, PrintSurface& surface) = 0;
+
+    /// Closing the window during a run cancels it: no file changes.
+    void closeEvent(QCloseEvent* event) override;
 
     /// Names a control after the form's control and puts it at its place.
     void place(QWidget* control, const char* name, TwipsRect where) const;
@@ -95,6 +102,7 @@ private:
     ErrorReporter reportError_;
     QLineEdit* inputPathEdit_ = nullptr;
     QLineEdit* outputPathEdit_ = nullptr;
+    class ChildJob* job_ = nullptr;  // the run under way, if any
     QList<QList<Segment>> visibleSegments_;
     QStringList visibleText_;
     QList<Segment> currentSegments_;

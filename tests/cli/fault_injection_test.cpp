@@ -112,12 +112,14 @@ TEST_F(FaultInjection, OutputFolderMissingOrAFile) {
 }
 
 TEST_F(FaultInjection, ReadOnlyOutputFolder) {
+    // A new file cannot be made there (a writable file there is updated in
+    // place: see the output tests).
     if (!permissionsHold) GTEST_SKIP() << "running as root, and tavik-cli cannot be run as another user here";
     for (const Program& program : programs()) {
         prepare(program);
         ::chmod(dir.file("sub").c_str(), 0555);
-        expectRefused(program, "in.obj sub/old.obj",
-                      "sub/old.obj: cannot create the output file (error 13: Permission denied)");
+        expectRefused(program, "in.obj sub/new.obj",
+                      "sub/new.obj: cannot create the output file (error 13: Permission denied)");
         ::chmod(dir.file("sub").c_str(), 0777);
     }
 }
