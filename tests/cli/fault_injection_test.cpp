@@ -2,8 +2,13 @@
 // it: each gives a clear message naming the file and the error, exit status 1,
 // the old output byte for byte as it was, and no temporary file left behind.
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -145,3 +150,188 @@ TEST_F(FaultInjection, AWriteThatFailsPartWay) {
 }
 
 }  // namespace
+
+// --- Signals, standard streams and the file's identity -----------------------
+
+namespace {
+
+// Runs a bash script in `folder`, with $TAVIK naming tavik-cli; returns the
+// exit status (-1 when the shell itself was killed).
+int bash(const std::string& folder, const std::string& script, const std::string& program = TAVIK_CLI) {
+    const std::string command = "cd '" + folder + "' && TAVIK='" + program + "' bash -c '" + script + "'";
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+// The hidden temporary files tavik-cli leaves in `folder`, if any.
+std::vector<std::string> temporaryFiles(const TempDir& dir) {
+    std::vector<std::string> found;
+    for (const std::string& name : dir.entries()) {
+        if (name.find(".tavik-") != std::string::npos) found.push_back(name);
+    }
+    return found;
+}
+
+struct stat statOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+}  // namespace
+
+TEST(OutputSignals, ATerminatingSignalRemovesThePrivateTemporaryFile) {
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signalNumber);
+        TempDir dir;
+        writeFile(dir.file("out.obj"), "old");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::chdir(dir.path().c_str());
+            ::execl(TAVIK_CLI, TAVIK_CLI, "wordsplit", "/dev/zero", "out.obj", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        // An endless run: wait for its temporary file, which only we may read.
+        std::vector<std::string> temporary;
+        for (int tries = 0; tries < 500 && temporary.empty(); ++tries) {
+            ::usleep(10000);
+            temporary = temporaryFiles(dir);
+        }
+        ASSERT_EQ(temporary.size(), 1u);
+        EXPECT_EQ(statOf(dir.file(temporary[0])).st_mode & 0777, 0600u);
+        ::kill(child, signalNumber);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signalNumber) << status;
+        EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.obj"});
+        EXPECT_EQ(readFile(dir.file("out.obj")), "old");
+    }
+}
+
+TEST(OutputSignals, AnEchoThatCannotBeWrittenFailsTheRunBeforeTheCommit) {
+    TempDir dir;
+    std::string records;
+    for (int i = 0; i < 20000; ++i) records += ":02000000863048\r\n";
+    writeFile(dir.file("in.hex"), records);
+    writeFile(dir.file("out.txt"), "old");
+    // A reader that goes away: the write fails with EPIPE instead of killing.
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" unhex --echo in.hex out.txt 2>err | head -1 >/dev/null; "
+                               "exit ${PIPESTATUS[0]}"),
+              1);
+    EXPECT_EQ(readFile(dir.file("err")),
+              "tavik-cli: standard output: cannot write the echo (error 32: Broken pipe)\n");
+    // A full disk behind standard output.
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" unhex --echo in.hex out.txt >/dev/full 2>err"), 1);
+    EXPECT_EQ(readFile(dir.file("err")),
+              "tavik-cli: standard output: cannot write the echo (error 28: No space left on device)\n");
+    EXPECT_EQ(readFile(dir.file("out.txt")), "old");
+    EXPECT_TRUE(temporaryFiles(dir).empty());
+}
+
+TEST(OutputStreams, ClosedStandardDescriptorsDoNotBecomeTheOutput) {
+    TempDir dir;
+    writeFile(dir.file("in.hex"), ":02000000863048\r\n:00000001FF\r\n");
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" unhex --echo in.hex out.txt <&- >&-"), 0);
+    EXPECT_EQ(readFile(dir.file("out.txt")), tavik::test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
+}
+
+TEST(OutputNames, LongNamesLinksAndControlCharacters) {
+    TempDir dir;
+    const std::string list = wordList();
+    const std::string run = tavik::test::runOf(list);
+    writeFile(dir.file("in.obj"), list);
+
+    // The longest name a folder takes.
+    const std::string longest(255, 'n');
+    EXPECT_EQ(runCli(dir.path(), "wordjoin in.obj " + longest).status, 0);
+    EXPECT_EQ(readFile(dir.file(longest)), run);
+
+    // A dangling link is written through: its target is made, the link stays.
+    ::symlink("made.obj", dir.file("link.obj").c_str());
+    EXPECT_EQ(runCli(dir.path(), "wordjoin in.obj link.obj").status, 0);
+    EXPECT_TRUE(S_ISLNK(statOf(dir.file("link.obj")).st_mode));
+    EXPECT_EQ(readFile(dir.file("made.obj")), run);
+
+    // A link in a folder whose absolute path is longer than the system's
+    // limit for a path, reached one folder at a time.
+    const std::string component(200, 'd');
+    EXPECT_EQ(bash(dir.path(), "set -e; p=.; for i in $(seq 25); do p=$p/" + component +
+                                   "; done; mkdir -p $p; for i in $(seq 25); do cd " + component +
+                                   "; done; ln -s real.obj out.obj; \"$TAVIK\" wordjoin " + dir.file("in.obj") +
+                                   " out.obj; test -L out.obj; cmp -s real.obj " + dir.file(longest)),
+              0);
+
+    // A name with a line end or an escape is quoted in the message.
+    const CliResult result = runCli(dir.path(), "wordjoin \"$(printf 'a\\nb\\033[31m')\" out.obj");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "tavik-cli: 'a'$'\\n''b'$'\\033''[31m': cannot open the input file (error 2: No such file "
+                          "or directory)\n");
+}
+
+TEST_F(FaultInjection, AWritableFileInAReadOnlyOrStickyFolderIsUpdatedInPlace) {
+    if (!permissionsHold || asUser.empty()) GTEST_SKIP() << "needs root, and another user to be";
+    const Program wordjoin = programs()[3];
+    for (const mode_t folderMode : {0555, 01777}) {
+        SCOPED_TRACE(folderMode);
+        prepare(wordjoin);
+        const ino_t inode = statOf(dir.file("sub/old.obj")).st_ino;
+        ::chmod(dir.file("sub").c_str(), folderMode);
+        const CliResult result =
+            runCli(dir.path(), "wordjoin in.obj sub/old.obj", "", asUser, program);
+        ::chmod(dir.file("sub").c_str(), 0777);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(readFile(dir.file("sub/old.obj")), tavik::test::runOf(wordList()));
+        const struct stat after = statOf(dir.file("sub/old.obj"));
+        EXPECT_EQ(after.st_ino, inode);
+        EXPECT_EQ(after.st_uid, 0u);  // still root's, though "nobody" wrote it
+        EXPECT_EQ(std::filesystem::directory_iterator(dir.path() / "sub")->path().filename(), "old.obj");
+    }
+}
+
+TEST_F(FaultInjection, LinksOwnerAndAttributesOfTheOutputAreKept) {
+    const Program wordjoin = programs()[3];
+    prepare(wordjoin);
+    const std::string old = dir.file("sub/old.obj");
+    ::link(old.c_str(), dir.file("sub/twin.obj").c_str());
+    const bool root = ::geteuid() == 0;
+    if (root) ::chown(old.c_str(), 65534, 65534);
+    const bool attributes = ::setxattr(old.c_str(), "user.tavik", "kept", 4, 0) == 0;
+
+    const CliResult result = runCli(dir.path(), "wordjoin in.obj sub/old.obj");
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string run = tavik::test::runOf(wordList());
+    EXPECT_EQ(readFile(old), run);
+    EXPECT_EQ(readFile(dir.file("sub/twin.obj")), run);
+    const struct stat after = statOf(old);
+    EXPECT_EQ(after.st_nlink, 2u);
+    if (root) {
+        EXPECT_EQ(after.st_uid, 65534u);
+    }
+    if (attributes) {
+        char value[16] = {};
+        EXPECT_EQ(::getxattr(old.c_str(), "user.tavik", value, sizeof value), 4);
+        EXPECT_STREQ(value, "kept");
+    }
+}
+
+TEST_F(FaultInjection, AFullDiskFailsBeforeTheOldContentIsTouched) {
+    if (!permissionsHold || asUser.empty() || bash(dir.path(), "unshare -m true") != 0) {
+        GTEST_SKIP() << "needs root, another user to be and a mount namespace";
+    }
+    // A small file system holds the old output in a folder "nobody" may not
+    // write, so the new content waits in TMPDIR until it is written in place.
+    std::filesystem::create_directories(dir.path() / "tmp");
+    ::chmod(dir.file("tmp").c_str(), 01777);
+    writeFile(dir.file("in.obj"), std::string(100000, 'A'));
+    const int status = bash(dir.path(), "mkdir -p small && unshare -m bash -c \"mount -t tmpfs -o size=64k tmpfs small"
+                                        " && printf old > small/old.obj && chmod 666 small/old.obj && chmod 555 small"
+                                        " && TMPDIR=$PWD/tmp " + asUser + " \\\"\\$TAVIK\\\" wordsplit in.obj "
+                                        "small/old.obj 2>err; echo \\$? > status; cat small/old.obj > seen\"",
+                            program);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(readFile(dir.file("status")), "1\n");
+    EXPECT_EQ(readFile(dir.file("err")),
+              "tavik-cli: small/old.obj: cannot write the output file (error 28: No space left on device)\n");
+    EXPECT_EQ(readFile(dir.file("seen")), "old");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path() / "tmp"));
+}

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -109,9 +111,56 @@ TEST_P(WindowFaults, UnwritableOutputsAreReported) {
     ::chmod(old.c_str(), 0444);
     EXPECT_EQ(start(dir.file("in.obj"), old), old + ": cannot write the output file (error 13: Permission denied)");
     ::chmod(old.c_str(), 0644);
+    // A read-only folder takes no new file (a writable one there is updated in place).
     ::chmod(dir.file("sub").c_str(), 0555);
-    EXPECT_EQ(start(dir.file("in.obj"), old), old + ": cannot create the output file (error 13: Permission denied)");
+    const std::string fresh = dir.file("sub/new.obj");
+    EXPECT_EQ(start(dir.file("in.obj"), fresh),
+              fresh + ": cannot create the output file (error 13: Permission denied)");
     ::chmod(dir.file("sub").c_str(), 0755);
+}
+
+// Makes `folder` the working folder while it lives.
+class WorkingFolder {
+public:
+    explicit WorkingFolder(const std::filesystem::path& folder) : old_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~WorkingFolder() { std::filesystem::current_path(old_); }
+
+private:
+    std::filesystem::path old_;
+};
+
+TEST(WindowPaths, ADashIsAFileOfThatName) {
+    test::TempDir dir;
+    const WorkingFolder here(dir.path());
+    test::writeFile(dir.file("-"), ":02000000863048\r\n:00000001FF\r\n");
+    ConverterWindow window(kUnhexConverter);
+    std::vector<std::string> reports;
+    test::prepare(window, "-", "-", reports);
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(test::readFile(dir.file("-")), test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"-"});
+}
+
+TEST(WindowRuns, AnEndlessRunLeavesTheWindowAliveAndClosingItChangesNoFile) {
+    test::TempDir dir;
+    test::writeFile(dir.file("out.obj"), "old");
+    ConverterWindow window(kWordjoinConverter);
+    std::vector<std::string> reports;
+    test::prepare(window, "/dev/zero", dir.file("out.obj"), reports);
+    bool answered = false;
+    QTimer::singleShot(300, &window, [&] {
+        answered = true;  // the window's events go on during the run
+        window.close();
+    });
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(test::readFile(dir.file("out.obj")), "old");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.obj"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWindow, WindowFaults, ::testing::ValuesIn(windowKinds()),
