@@ -6,6 +6,7 @@
 #include <QString>
 
 #include "ui/disassembler_window.h"
+#include "ui/display_check.h"
 #include "ui/form.h"
 
 namespace tavik {
@@ -32,6 +33,7 @@ int runWindow(QApplication& app, Form& window) {
 }  // namespace
 
 int runDisassemblerProgram(int& argc, char** argv, std::string_view programName) {
+    if (!checkDisplay(argc, argv)) return 1;
     QApplication app(argc, argv);
     setUpApplication(app);
     DisassemblerWindow window(*findConfiguration(programName));
@@ -39,6 +41,7 @@ int runDisassemblerProgram(int& argc, char** argv, std::string_view programName)
 }
 
 int runConverterProgram(int& argc, char** argv, ConverterForm form) {
+    if (!checkDisplay(argc, argv)) return 1;
     QApplication app(argc, argv);
     setUpApplication(app);
     ConverterWindow window(std::move(form));
