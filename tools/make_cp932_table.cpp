@@ -4,7 +4,6 @@
 // same headers the programs are built from), converts each one that is not
 // plain ASCII with iconv "CP932", and writes the table that cp932Table()
 // returns. Usage: make_cp932_table OUTPUT.cpp
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -15,13 +14,15 @@
 
 #include "common/cp932_encoder.h"
 #include "common/run_error.h"
+#include "disasm/cp932_table.h"
 #include "disasm/listing_texts.h"
 
 namespace {
 
-bool isAscii(std::string_view text) {
-    return std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+struct TableOrder {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return tavik::cp932Before(a, b); }
+};
 
 // A C++ string literal of the bytes: printable ASCII as it is, every other
 // byte as a three-digit octal escape, which no following digit can extend.
@@ -48,9 +49,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        std::set<std::string, std::less<>> texts;  // ordered by their bytes, as appendCp932 searches them
+        std::set<std::string, TableOrder> texts;  // in the order that appendCp932 searches
         tavik::forEachListingText([&](std::string_view text) {
-            if (!isAscii(text)) texts.emplace(text);
+            if (!tavik::isAscii(text)) texts.emplace(text);
         });
 
         tavik::Cp932Encoder encoder;

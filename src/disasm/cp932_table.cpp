@@ -8,12 +8,12 @@
 namespace tavik {
 
 void appendCp932(std::string_view utf8, std::string& out) {
-    if (std::ranges::all_of(utf8, [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(utf8)) {
         out.append(utf8);
         return;
     }
     const std::span<const Cp932Entry> table = cp932Table();
-    const auto found = std::ranges::lower_bound(table, utf8, {}, &Cp932Entry::utf8);
+    const auto found = std::ranges::lower_bound(table, utf8, cp932Before, &Cp932Entry::utf8);
     if (found == table.end() || found->utf8 != utf8) {
         throw RunError::content("CP932", "no Shift_JIS form was built for \"" + std::string(utf8) + "\"");
     }

@@ -25,7 +25,7 @@ public:
 
     /// One of the program's own texts (see forEachListingText).
     void text(std::string_view utf8) {
-        if (shiftJis_) {
+        if (shiftJis_ && !isAscii(utf8)) {
             appendCp932(utf8, line_);
         } else {
             line_.append(utf8);

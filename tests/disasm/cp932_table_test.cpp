@@ -17,13 +17,6 @@
 namespace tavik {
 namespace {
 
-bool isAscii(std::string_view text) {
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    }
-    return true;
-}
-
 TEST(Cp932Table, HoldsEveryListingTextAsIconvEncodesIt) {
     std::set<std::string, std::less<>> texts;
     forEachListingText([&](std::string_view text) {
