@@ -13,7 +13,8 @@ bool checkDisplay(int argc, char** argv) {
         if (value != nullptr && *value != '\0') return true;
     }
     for (int i = 1; i < argc; ++i) {
-        if (std::string_view(argv[i]) == "-platform") return true;
+        const std::string_view argument = argv[i];
+        if (argument == "-platform" || argument == "--platform") return true;  // Qt takes either
     }
     const std::string_view path = argc > 0 ? argv[0] : "tavik";
     const std::string_view name = path.substr(path.rfind('/') + 1);
