@@ -1,3 +1,4 @@
+// Cp932Encoder: UTF-8 to code page 932 through the C library's iconv.
 #include "common/cp932_encoder.h"
 
 #include <cerrno>
@@ -32,16 +33,6 @@ void Cp932Encoder::append(std::string_view utf8, std::string& out) {
         out.append(utf8);
         return;
     }
-    if (const auto known = converted_.find(utf8); known != converted_.end()) {
-        out.append(known->second);
-        return;
-    }
-    std::string cp932 = convert(utf8);
-    out.append(cp932);
-    if (converted_.size() < kMaxRemembered) converted_.emplace(utf8, std::move(cp932));
-}
-
-std::string Cp932Encoder::convert(std::string_view utf8) {
     // A CP932 character never takes more bytes than its UTF-8 form.
     std::string cp932(utf8.size(), '\0');
     char* in = const_cast<char*>(utf8.data());
@@ -53,8 +44,7 @@ std::string Cp932Encoder::convert(std::string_view utf8) {
         const int error = errno;
         throw RunError::fromErrno(kCharset, "cannot convert \"" + std::string(utf8) + "\"", error);
     }
-    cp932.resize(static_cast<std::size_t>(to - cp932.data()));
-    return cp932;
+    out.append(cp932.data(), static_cast<std::size_t>(to - cp932.data()));
 }
 
 }  // namespace tavik

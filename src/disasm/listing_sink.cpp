@@ -3,10 +3,6 @@
 
 namespace tavik {
 
-ListingSink::ListingSink(ByteSink& out, ListingEncoding encoding) : out_(out) {
-    if (encoding == ListingEncoding::ShiftJis) encoder_.emplace();
-}
-
 void ListingSink::endLine() {
     line_.append("\r\n");
     out_.write(line_);

@@ -7,6 +7,7 @@
 #include "common/process_edge.h"
 #include "ui/converter_window.h"
 #include "ui/disassembler_window.h"
+#include "ui/display_check.h"
 
 namespace tavik {
 
@@ -23,6 +24,7 @@ namespace {
 
 template <typename Window, typename Row>
 int runWindow(int& argc, char** argv, const Row& row) {
+    if (!checkDisplay(argc, argv)) return 1;
     QApplication app(argc, argv);
     setUpApplication(app);
     Window window(row);
