@@ -14,7 +14,9 @@
 #include "convert/wordjoin.h"
 #include "convert/wordsplit.h"
 #include "disasm/disassemble.h"
+#include "firmware/check_report.h"
 #include "image/load_hex_image.h"
+#include "parts/parts.h"
 
 namespace {
 
@@ -111,11 +113,25 @@ int main(int argc, char** argv) {
         addPaths(*converter.command, converter.paths);
     }
 
+    // Whole firmware files and the parts they are for.
+    std::vector<std::string> checkFiles;
+    std::string checkDevice;
+    bool checkJson = false;
+    CLI::App* devices = app.add_subcommand("devices", "the parts known, with their memory sizes");
+    CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
+    check->add_option("--device", checkDevice, "the part: 16f877a, pic16f877a or PIC16F877A")
+        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    check->add_flag("--json", checkJson, "one JSON array, an object per file");
+    check->add_option("FILE", checkFiles, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? 0 : 2;
     }
+
+    if (devices->parsed()) return runDevices();
+    if (check->parsed()) return runCheck(checkFiles, checkDevice, checkJson);
 
     EchoSurface echo;
     QuietSurface quiet;
