@@ -2,7 +2,6 @@
 #include "firmware/check_report.h"
 
 #include <cstdio>
-#include <unistd.h>
 
 #include "common/atomic_output.h"
 #include "common/byte_source.h"

@@ -32,7 +32,7 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A run of faults of one kind within one record, reported once.
 struct FaultRun {
@@ -57,12 +57,19 @@ public:
     Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink) {}
 
     Firmware run(ByteSource& input) {
+        // A line ends at LF, CR LF or a lone CR.
         char c;
+        bool afterCr = false;
         while (!stopped_ && input.read(c)) {
             if (c == '\n') {
+                if (!afterCr) endLine(true);
+                afterCr = false;
+            } else if (c == '\r') {
                 endLine(true);
+                afterCr = true;
             } else {
                 take(c);
+                afterCr = false;
             }
         }
         if (!stopped_) {

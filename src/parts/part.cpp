@@ -40,6 +40,14 @@ const RegisterInfo* findRegister(const Part& part, int address) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
+std::vector<int> addressesOf(const Part& part, int home) {
+    std::vector<int> addresses;
+    for (int address = 0; address < part.banks * kBankSize; ++address) {
+        if (homeAddress(part, address) == home) addresses.push_back(address);
+    }
+    return addresses;
+}
+
 const RegisterInfo* findRegister(const Part& part, std::string_view name) {
     for (const RegisterInfo& row : part.registers) {
         if (row.name == name) return &row;

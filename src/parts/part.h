@@ -153,6 +153,11 @@ RamCell ramCell(const Part& part, int address);
 /// for general RAM and unimplemented addresses.
 const RegisterInfo* findRegister(const Part& part, int address);
 
+/// Every full address that reaches the cell whose home address is `home`,
+/// lowest first (the home itself when it is in the register file): where a
+/// register or a RAM cell is mirrored across banks.
+std::vector<int> addressesOf(const Part& part, int home);
+
 /// The register of that name (case-sensitive, datasheet spelling), or null.
 const RegisterInfo* findRegister(const Part& part, std::string_view name);
 

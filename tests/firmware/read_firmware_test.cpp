@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedCase{"Clean", ":0400000001000200F9\n" + kEnd, nullptr, {}},
         DamagedCase{"CleanWithCrLf", ":0400000001000200F9\r\n:00000001FF\r\n", nullptr, {}},
+        DamagedCase{"CleanWithCrOnly", ":0400000001000200F9\r:00000001FF\r", nullptr, {}},
+        DamagedCase{"LinesCountedAcrossLineEnds", "\r\n\n\r:020000000100FC\r\n" + kEnd, nullptr, {{4, 14, "checksum"}}},
         DamagedCase{"Checksum", ":020000000100FD\n:0400000001000200F8\n" + kEnd, nullptr, {{2, 18, "checksum"}}},
         DamagedCase{"LongerThanCount", ":0200000001000200F9\n" + kEnd, nullptr, {{1, 2, "length"}}},
         DamagedCase{"ShorterThanCount", ":060000000100F9\n" + kEnd, nullptr, {{1, 2, "length"}}},

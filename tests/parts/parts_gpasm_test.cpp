@@ -1,9 +1,11 @@
 // The part tables against the register definitions gpasm uses: for every part,
 // a program of `dw NAME` lines (each register, each named bit, each
 // configuration symbol) assembled with the part's header must hold the
-// address, bit number and configuration value the tables give. Skipped
-// when gpasm is not installed.
+// address, bit number and configuration value the tables give, and the
+// addresses the header marks as reaching nothing must be unimplemented.
+// Skipped when gpasm is not installed.
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,40 @@ TEST_P(PartAgainstGpasm, RegistersBitsAndConfigurationSymbols) {
     ASSERT_TRUE(diagnostics.items.empty()) << diagnostics.items[0].message;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(firmware.program[i].value, expected[i].value) << part.name << ": " << expected[i].what;
+    }
+}
+
+// gpasm's header marks the register file addresses that reach nothing
+// (__BADRAM) up to the top of RAM (__MAXRAM): exactly those must be
+// unimplemented in the tables, through registers, general RAM and mirrors.
+TEST_P(PartAgainstGpasm, UnimplementedAddressesAsTheHeaderMarksThem) {
+    if (std::string(TAVIK_GPASM).empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    const Part& part = *GetParam();
+    const std::string gpasm = TAVIK_GPASM;
+    const std::string headerPath =
+        gpasm.substr(0, gpasm.rfind("/bin/")) + "/share/gputils/header/" + std::string(part.header);
+    std::istringstream header(test::readFile(headerPath));
+    ASSERT_FALSE(header.str().empty()) << headerPath;
+    std::vector<bool> bad(static_cast<std::size_t>(part.banks * kBankSize), false);
+    int maxRam = -1;
+    std::string line;
+    while (std::getline(header, line)) {
+        std::istringstream words(line);
+        std::string directive;
+        std::string range;
+        if (!(words >> directive >> range) || (directive != "__MAXRAM" && directive != "__BADRAM")) continue;
+        // H'0050'-H'007F' or H'0007'
+        const int first = std::stoi(range.substr(2, 4), nullptr, 16);
+        const int last = range.size() > 8 ? std::stoi(range.substr(10, 4), nullptr, 16) : first;
+        if (directive == "__MAXRAM") maxRam = first;
+        if (directive != "__BADRAM") continue;
+        for (int address = first; address <= last; ++address) bad[static_cast<std::size_t>(address)] = true;
+    }
+    ASSERT_GT(maxRam, 0);
+    for (int address = 0; address < part.banks * kBankSize; ++address) {
+        const bool unimplemented = ramCell(part, address).kind == RamKind::Unimplemented;
+        const bool expected = address > maxRam || bad[static_cast<std::size_t>(address)];
+        EXPECT_EQ(unimplemented, expected) << part.name << " address " << std::hex << address;
     }
 }
 

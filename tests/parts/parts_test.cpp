@@ -63,6 +63,11 @@ TEST(Parts, FullAddressesThroughMirrors) {
     EXPECT_EQ(findRegister(*findPart("16f877"), 0x09C), nullptr);
     EXPECT_EQ(findRegister(*findPart("16f876"), 0x008), nullptr);  // no PORTD on 28 pins
 
+    EXPECT_EQ(addressesOf(f877a, 0x03), (std::vector<int>{0x003, 0x083, 0x103, 0x183}));
+    EXPECT_EQ(addressesOf(f877a, 0x81), (std::vector<int>{0x081, 0x181}));
+    EXPECT_EQ(addressesOf(f877a, 0x0C), (std::vector<int>{0x00C}));
+    EXPECT_EQ(addressesOf(f877a, 0x7F), (std::vector<int>{0x07F, 0x0FF, 0x17F, 0x1FF}));
+
     const RamCell shared = ramCell(f877a, 0x1F5);
     EXPECT_EQ(shared.kind, RamKind::General);
     EXPECT_EQ(shared.home, 0x75);
