@@ -96,7 +96,7 @@ private:
                 return;
             }
             if (c == ':') {
-                if (afterEnd()) return;
+                if (afterEnd("a record")) return;
                 flushText();
                 sawRecordLine_ = true;
                 state_ = State::Record;
@@ -106,7 +106,7 @@ private:
                 }
                 return;
             }
-            if (afterEnd()) return;
+            if (afterEnd("text")) return;
             if (textFirst_ == 0) textFirst_ = line_;
             textLast_ = line_;
             state_ = State::Text;
@@ -147,10 +147,11 @@ private:
     }
 
     // True (and reading stops) when something follows the end record.
-    bool afterEnd() {
+    bool afterEnd(const char* what) {
         if (!firmware_.sawEnd) return false;
         report(line_, column_, DiagnosticKind::AfterEnd,
-               "text after the end record (line " + std::to_string(endLine_) + "); the rest of the file is not read");
+               std::string(what) + " after the end record (line " + std::to_string(endLine_) +
+                   "); the rest of the file is not read");
         stopped_ = true;
         return true;
     }
