@@ -30,3 +30,4 @@ measure "disasm --echo, junk" "$cli" disasm --echo "$work/junk.hex" "$work/out.p
 measure "wordsplit, HexHLr run" "$cli" wordsplit "$work/run.hlr" "$work/out.hlo"
 rm -f "$work/out.hlo"
 measure "wordjoin, HexHLo list" "$cli" wordjoin "$work/list.hlo" "$work/out.hlr"
+measure "check, junk (exits 1: no record)" "$cli" check "$work/junk.hex" || true

@@ -16,6 +16,8 @@
 #include "convert/converters.h"
 #include "disasm/disassemble.h"
 #include "disasm/profiles/disassembler_programs.h"
+#include "firmware/check_report.h"
+#include "parts/parts.h"
 
 namespace {
 
@@ -53,12 +55,13 @@ void addPaths(CLI::App& command, Paths& paths) {
     command.add_option("OUTPUT", paths.output, "output file, - for standard output")->capture_default_str();
 }
 
-// One subcommand: its run once its options are parsed, and whether --echo
-// was given (never, where it has no --echo).
+// One subcommand: its run once its options are parsed (returning the exit
+// status, or throwing a RunError), and whether --echo was given (never, where
+// it has no --echo).
 struct Command {
     CLI::App* app;
-    std::function<void(PrintSurface& surface)> run;
-    std::shared_ptr<const bool> echo;
+    std::function<int(PrintSurface& surface)> run;
+    std::shared_ptr<const bool> echo = std::make_shared<bool>(false);
 };
 
 // "text, csv (csv file) or asm (forASSEMBLER)": each layout's name, and its
@@ -104,6 +107,7 @@ Command addDisasm(CLI::App& app) {
             [=](PrintSurface& surface) {
                 disassemble(options->paths.input, options->paths.output, *findConfiguration(options->program),
                             *layouts->at(options->layout), encodings->at(options->encoding), surface);
+                return 0;
             },
             {options, &options->echo}};
 }
@@ -120,8 +124,30 @@ Command addConverter(CLI::App& app, const Converter& converter) {
     return {command,
             [=, &converter](PrintSurface& surface) {
                 converter.run(options->paths.input, options->paths.output, surface);
+                return 0;
             },
             {options, &options->echo}};
+}
+
+// Whole firmware files and the parts they are for.
+Command addCheck(CLI::App& app) {
+    struct Options {
+        std::vector<std::string> files;
+        std::string device;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
+    check->add_option("--device", options->device, "the part: 16f877a, pic16f877a or PIC16F877A")
+        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    check->add_flag("--json", options->json, "one JSON array, an object per file");
+    check->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
+    return {check, [=](PrintSurface&) { return runCheck(options->files, options->device, options->json); }};
+}
+
+Command addDevices(CLI::App& app) {
+    return {app.add_subcommand("devices", "the parts known, with their memory sizes"),
+            [](PrintSurface&) { return runDevices(); }};
 }
 
 }  // namespace
@@ -135,6 +161,8 @@ int main(int argc, char** argv) {
 
     std::vector<Command> commands{addDisasm(app)};
     for (const Converter* converter : kConverters) commands.push_back(addConverter(app, *converter));
+    commands.push_back(addDevices(app));
+    commands.push_back(addCheck(app));
 
     try {
         app.parse(argc, argv);
@@ -144,9 +172,10 @@ int main(int argc, char** argv) {
 
     EchoSurface echo;
     NullSurface quiet;
+    int status = 0;
     const std::optional<std::string> failure = failureOf([&] {
         for (const Command& command : commands) {
-            if (command.app->parsed()) command.run(*command.echo ? static_cast<PrintSurface&>(echo) : quiet);
+            if (command.app->parsed()) status = command.run(*command.echo ? static_cast<PrintSurface&>(echo) : quiet);
         }
     });
     if (failure) {
@@ -154,5 +183,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tavik-cli: %s\n", failure->c_str());
         return 1;
     }
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return std::fflush(stdout) == 0 ? status : 1;
 }

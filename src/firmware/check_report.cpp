@@ -1,0 +1,240 @@
+// Writing the check report, as text for people and editors or as JSON for tools.
+#include "firmware/check_report.h"
+
+#include <cstdio>
+
+#include "common/atomic_output.h"
+#include "common/byte_source.h"
+#include "common/run_error.h"
+#include "firmware/read_firmware.h"
+#include "parts/parts.h"
+
+namespace tavik {
+
+namespace {
+
+std::string hex4(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04Xh", value);
+    return text;
+}
+
+std::string jsonString(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+// Writes each diagnostic as it comes and counts them.
+class ReportSink final : public DiagnosticSink {
+public:
+    ReportSink(const std::string& file, CheckFormat format, ByteSink& out) : file_(file), format_(format), out_(out) {}
+
+    void report(Diagnostic d) override {
+        const bool error = d.severity() == Severity::Error;
+        (error ? errors : warnings)++;
+        if (format_ == CheckFormat::Text) {
+            out_.write(file_ + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+                       (error ? "error: " : "warning: ") + d.message + "\n");
+        } else {
+            out_.write(std::string(errors + warnings == 1 ? "\n" : ",\n") + "    {\"line\": " + std::to_string(d.line) +
+                       ", \"column\": " + std::to_string(d.column) + ", \"severity\": \"" +
+                       (error ? "error" : "warning") + "\", \"kind\": \"" + std::string(kindName(d.kind)) +
+                       "\", \"message\": " + jsonString(d.message) + "}");
+        }
+    }
+
+    std::uint64_t errors = 0;
+    std::uint64_t warnings = 0;
+
+private:
+    const std::string& file_;
+    CheckFormat format_;
+    ByteSink& out_;
+};
+
+std::string plural(std::uint64_t n, const char* word) {
+    return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
+}
+
+std::string formatName(HexFormat format, bool upper) {
+    if (format == HexFormat::Inhx32) return upper ? "INHX32" : "inhx32";
+    return upper ? "INHX8M" : "inhx8m";
+}
+
+void writeTextSummary(const std::string& file, const Part* part, const Firmware& firmware, const ReportSink& sink,
+                      ByteSink& out) {
+    std::string text = file + ": " + formatName(firmware.format, true);
+    if (part != nullptr) text += ", " + std::string(part->name);
+    text += ": " + plural(sink.errors, "error") + ", " + plural(sink.warnings, "warning") + "\n";
+    const Firmware::Span span = firmware.programSpan();
+    text += "  program: " + plural(static_cast<std::uint64_t>(span.count), "word");
+    if (span.count > 0) text += ", " + hex4(static_cast<unsigned>(span.first)) + "-" + hex4(static_cast<unsigned>(span.last));
+    text += "\n  config:  ";
+    if (!firmware.config.isSet()) {
+        text += "not set";
+    } else {
+        text += hex4(firmware.config.value);
+        if (part != nullptr) {
+            for (const DecodedField& field : decodeConfig(*part, firmware.config.value)) {
+                text += " " + std::string(field.field) + "=" + std::string(field.setting);
+            }
+        }
+    }
+    text += "\n  ID:      ";
+    if (!firmware.hasId()) {
+        text += "not set";
+    } else {
+        for (int i = 0; i < kIdWords; ++i) {
+            const FirmwareCell& cell = firmware.id[static_cast<std::size_t>(i)];
+            text += (i > 0 ? " " : "") + (cell.isSet() ? hex4(cell.value) : std::string("-----"));
+        }
+    }
+    text += "\n  EEPROM:  " + plural(static_cast<std::uint64_t>(firmware.eepromCount()), "byte") + "\n";
+    out.write(text);
+}
+
+void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out) {
+    const Firmware::Span span = firmware.programSpan();
+    std::string text = "\"format\": \"" + formatName(firmware.format, false) + "\",\n";
+    text += "  \"program\": {\"words\": " + std::to_string(span.count);
+    if (span.count > 0) {
+        text += ", \"first\": " + std::to_string(span.first) + ", \"last\": " + std::to_string(span.last) + "},\n";
+    } else {
+        text += ", \"first\": null, \"last\": null},\n";
+    }
+    text += "  \"id\": ";
+    if (!firmware.hasId()) {
+        text += "null";
+    } else {
+        text += "[";
+        for (int i = 0; i < kIdWords; ++i) {
+            const FirmwareCell& cell = firmware.id[static_cast<std::size_t>(i)];
+            text += (i > 0 ? ", " : "") + (cell.isSet() ? std::to_string(cell.value) : std::string("null"));
+        }
+        text += "]";
+    }
+    text += ",\n  \"config\": {\"word\": " + (firmware.config.isSet() ? std::to_string(firmware.config.value) : "null") +
+            ", \"fields\": {";
+    if (part != nullptr && firmware.config.isSet()) {
+        bool first = true;
+        for (const DecodedField& field : decodeConfig(*part, firmware.config.value)) {
+            text += (first ? "" : ", ") + jsonString(field.field) + ": " + jsonString(field.setting);
+            first = false;
+        }
+    }
+    text += "}},\n  \"eeprom\": {\"bytes\": " + std::to_string(firmware.eepromCount()) + "}";
+    out.write(text);
+}
+
+// Standard error, unbuffered.
+class ErrorSink final : public ByteSink {
+public:
+    void write(std::string_view bytes) override {
+        std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+    }
+    using ByteSink::write;
+};
+
+}  // namespace
+
+int writeCheckReport(const std::vector<std::string>& files, const Part* part, CheckFormat format, ByteSink& out,
+                     ByteSink& errors) {
+    bool failed = false;
+    const bool json = format == CheckFormat::Json;
+    if (json) out.write("[");
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const std::string& file = files[i];
+        const std::string shownName = file == "-" ? "standard input" : file;
+        if (json) {
+            out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonString(shownName) + ", \"device\": " +
+                      (part != nullptr ? jsonString(part->key) : "null") + ",\n  \"diagnostics\": [");
+        }
+        ReportSink sink(shownName, format, out);
+        try {
+            ByteSource input(file);
+            const Firmware firmware = readFirmware(input, part, sink);
+            if (json) {
+                out.write(sink.errors + sink.warnings > 0 ? "\n  ],\n  " : "],\n  ");
+                writeJsonSummary(part, firmware, out);
+                out.write("}");
+            } else {
+                writeTextSummary(shownName, part, firmware, sink, out);
+            }
+            failed = failed || sink.errors > 0;
+        } catch (const RunError& error) {
+            failed = true;
+            errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+            if (json) {
+                out.write(std::string(sink.errors + sink.warnings > 0 ? "\n  ],\n  " : "],\n  ") +
+                          "\"error\": " + jsonString(error.what()) +
+                          ", \"format\": null, \"program\": null, \"id\": null, \"config\": null, \"eeprom\": null}");
+            }
+        }
+    }
+    if (json) out.write("\n]\n");
+    return failed ? 1 : 0;
+}
+
+int runCheck(const std::vector<std::string>& files, const std::string& device, bool json) {
+    ErrorSink errors;
+    const Part* part = nullptr;
+    if (!device.empty()) {
+        part = findPart(device);
+        if (part == nullptr) {
+            errors.write("tavik-cli check: " + partNameProblem(device) + "\n");
+            return 2;
+        }
+    }
+    try {
+        AtomicOutput out("-");
+        const int status = writeCheckReport(files, part, json ? CheckFormat::Json : CheckFormat::Text, out, errors);
+        out.commit();
+        return status;
+    } catch (const RunError& error) {
+        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+        return 1;
+    }
+}
+
+void writeDeviceList(ByteSink& out) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %s\n", "part", "program words", "pages", "EEPROM",
+                  "banks", "RAM", "gpasm header");
+    out.write(line);
+    for (const Part* part : kParts) {
+        int ram = 0;
+        for (const RamRange& range : part->generalRam) ram += range.last - range.first + 1;
+        std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %.*s\n", static_cast<int>(part->name.size()),
+                      part->name.data(), part->programWords, part->pages(), part->eepromBytes, part->banks, ram,
+                      static_cast<int>(part->header.size()), part->header.data());
+        out.write(line);
+    }
+}
+
+int runDevices() {
+    ErrorSink errors;
+    try {
+        AtomicOutput out("-");
+        writeDeviceList(out);
+        out.commit();
+        return 0;
+    } catch (const RunError& error) {
+        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+        return 1;
+    }
+}
+
+}  // namespace tavik

@@ -1,0 +1,33 @@
+// The report of `tavik-cli check` (text or JSON) and the parts list of `tavik-cli devices`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/byte_sink.h"
+#include "parts/part.h"
+
+namespace tavik {
+
+enum class CheckFormat { Text, Json };
+
+/// Reads each file with readFirmware and writes, as it goes, its diagnostics
+/// (text: "FILE:LINE:COLUMN: error|warning: MESSAGE") and then a summary of
+/// what it sets; JSON: one array, an object per file. A file that cannot be
+/// read is reported on `errors` ("tavik-cli: PATH: ...") and counts as an
+/// error. Returns the exit status: 0 when no file has an error, 1 otherwise.
+int writeCheckReport(const std::vector<std::string>& files, const Part* part, CheckFormat format, ByteSink& out,
+                     ByteSink& errors);
+
+/// `tavik-cli check`: the report on standard output, failures on standard
+/// error; returns the exit status (2 when `device` names no part).
+int runCheck(const std::vector<std::string>& files, const std::string& device, bool json);
+
+/// The parts known, a line each: name, program words and pages, EEPROM bytes,
+/// RAM banks and general-purpose RAM bytes.
+void writeDeviceList(ByteSink& out);
+
+/// `tavik-cli devices`: the list on standard output; returns the exit status.
+int runDevices();
+
+}  // namespace tavik

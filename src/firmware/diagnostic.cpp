@@ -1,0 +1,49 @@
+// Names and severities of the diagnostic kinds.
+#include "firmware/diagnostic.h"
+
+#include <array>
+
+namespace tavik {
+
+namespace {
+
+struct KindRow {
+    DiagnosticKind kind;
+    std::string_view name;
+    Severity severity;
+};
+
+constexpr std::array<KindRow, 12> kKinds{{
+    {DiagnosticKind::Checksum, "checksum", Severity::Error},
+    {DiagnosticKind::Length, "length", Severity::Error},
+    {DiagnosticKind::Syntax, "syntax", Severity::Error},
+    {DiagnosticKind::Text, "text", Severity::Warning},
+    {DiagnosticKind::Truncated, "truncated", Severity::Error},
+    {DiagnosticKind::Type, "type", Severity::Warning},
+    {DiagnosticKind::HalfWord, "half-word", Severity::Error},
+    {DiagnosticKind::AfterEnd, "after-end", Severity::Warning},
+    {DiagnosticKind::NoEnd, "no-end", Severity::Warning},
+    {DiagnosticKind::Address, "address", Severity::Error},
+    {DiagnosticKind::Overlap, "overlap", Severity::Warning},
+    {DiagnosticKind::Range, "range", Severity::Error},
+}};
+
+constexpr bool rowsFollowTheEnum() {
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(rowsFollowTheEnum());
+
+}  // namespace
+
+std::string_view kindName(DiagnosticKind kind) {
+    return kKinds[static_cast<std::size_t>(kind)].name;
+}
+
+Severity kindSeverity(DiagnosticKind kind) {
+    return kKinds[static_cast<std::size_t>(kind)].severity;
+}
+
+}  // namespace tavik

@@ -1,0 +1,59 @@
+// Diagnostic: one fault found in an input file, with its line, column, severity and kind.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavik {
+
+enum class Severity { Warning, Error };
+
+/// What is wrong; the names (kindName) are a public interface of `check --json`.
+enum class DiagnosticKind {
+    Checksum,   // error: the record's sum is not zero
+    Length,     // error: the byte count does not match the data
+    Syntax,     // error: a character that is not hex; no record at all
+    Text,       // warning: text between records
+    Truncated,  // error: a record cut short
+    Type,       // warning: a record type that is ignored or unknown
+    HalfWord,   // error: odd byte count or address in a data record
+    AfterEnd,   // warning: anything after the end record
+    NoEnd,      // warning: no end record
+    Address,    // error: outside the part's memories
+    Overlap,    // warning: a word set twice (the later wins)
+    Range,      // error: a program, ID or configuration word above 3FFFh
+};
+
+/// The kind's name as `check --json` writes it ("half-word", "no-end" ...).
+std::string_view kindName(DiagnosticKind kind);
+
+/// The severity every diagnostic of this kind has.
+Severity kindSeverity(DiagnosticKind kind);
+
+struct Diagnostic {
+    std::uint64_t line;   // from 1
+    std::uint64_t column; // from 1, counted in bytes
+    DiagnosticKind kind;
+    std::string message;
+
+    Severity severity() const { return kindSeverity(kind); }
+};
+
+/// Where a reader reports what it finds, as it finds it, so that a file with
+/// a fault on every line needs no memory for them.
+class DiagnosticSink {
+public:
+    virtual ~DiagnosticSink() = default;
+    virtual void report(Diagnostic diagnostic) = 0;
+};
+
+/// Keeps every diagnostic (tests, and callers that know their input is small).
+class DiagnosticList final : public DiagnosticSink {
+public:
+    void report(Diagnostic diagnostic) override { items.push_back(std::move(diagnostic)); }
+    std::vector<Diagnostic> items;
+};
+
+}  // namespace tavik

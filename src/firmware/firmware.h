@@ -1,0 +1,48 @@
+// Firmware: the words an Intel HEX file sets in program memory, ID locations, configuration and EEPROM.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "parts/part.h"
+
+namespace tavik {
+
+enum class HexFormat { Inhx8m, Inhx32 };
+
+/// One cell the file may set: its value and the line that set it (0: not set).
+struct FirmwareCell {
+    std::uint16_t value = 0;
+    std::uint64_t line = 0;
+
+    bool isSet() const { return line != 0; }
+};
+
+/// A sparse model of a whole firmware file, of fixed size whatever the input:
+/// the largest mid-range memories (8K program words, 256 EEPROM bytes) and the
+/// four ID locations and configuration word.
+struct Firmware {
+    static constexpr int kMaxProgramWords = 0x2000;
+    static constexpr int kMaxEepromBytes = 0x100;
+
+    HexFormat format = HexFormat::Inhx8m;  // Inhx32 once a type 02 or 04 record is read
+    std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
+    std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
+    FirmwareCell config;
+    std::vector<FirmwareCell> eeprom = std::vector<FirmwareCell>(kMaxEepromBytes);  // low bytes only
+    bool sawEnd = false;
+    std::uint64_t records = 0;  // records read without error
+
+    /// How many program words are set, and the lowest and highest of them.
+    struct Span {
+        int count = 0;
+        int first = -1;
+        int last = -1;
+    };
+    Span programSpan() const;
+    int eepromCount() const;
+    bool hasId() const;
+};
+
+}  // namespace tavik

@@ -1,0 +1,378 @@
+// The checked Intel HEX loader: a state machine over the bytes of the file, one record line at a time.
+#include "firmware/read_firmware.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace tavik {
+
+namespace {
+
+constexpr std::size_t kMaxRecordBytes = 1 + 2 + 1 + 255 + 1;  // count, address, type, data, checksum
+
+std::string hex(std::uint64_t value, int digits = 4) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%0*llXh", digits, static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string shownChar(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x21 && byte < 0x7F) return std::string("'") + c + "'";
+    char text[16];
+    std::snprintf(text, sizeof text, "byte %02Xh", byte);
+    return text;
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// A run of faults of one kind within one record, reported once.
+struct FaultRun {
+    int count = 0;
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::uint64_t column = 0;
+    std::uint64_t earlierLine = 0;
+    std::uint16_t value = 0;
+
+    void add(std::uint64_t address, std::uint64_t atColumn) {
+        if (count++ == 0) {
+            first = address;
+            column = atColumn;
+        }
+        last = address;
+    }
+};
+
+class Reader {
+public:
+    Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink) {}
+
+    Firmware run(ByteSource& input) {
+        // A line ends at LF, CR LF or a lone CR.
+        char c;
+        bool afterCr = false;
+        while (!stopped_ && input.read(c)) {
+            if (c == '\n') {
+                if (!afterCr) endLine(true);
+                afterCr = false;
+            } else if (c == '\r') {
+                endLine(true);
+                afterCr = true;
+            } else {
+                take(c);
+                afterCr = false;
+            }
+        }
+        if (!stopped_) {
+            endLine(false);
+            finish();
+        }
+        return std::move(firmware_);
+    }
+
+private:
+    enum class State { Start, Record, Trailing, Text, Skip };
+
+    void report(std::uint64_t line, std::uint64_t column, DiagnosticKind kind, std::string message) {
+        sink_.report(Diagnostic{line, column, kind, std::move(message)});
+    }
+
+    void take(char c) {
+        ++column_;
+        if (!isBlank(c)) lastContentLine_ = line_;
+        switch (state_) {
+        case State::Start:
+            if (isBlank(c)) {
+                if (firstBlank_ == 0) firstBlank_ = column_;
+                return;
+            }
+            if (c == ':') {
+                if (afterEnd("a record")) return;
+                flushText();
+                sawRecordLine_ = true;
+                state_ = State::Record;
+                colon_ = column_;
+                if (firstBlank_ != 0) {
+                    report(line_, firstBlank_, DiagnosticKind::Text, "blanks before ':'; the record is read");
+                }
+                return;
+            }
+            if (afterEnd("text")) return;
+            if (textFirst_ == 0) textFirst_ = line_;
+            textLast_ = line_;
+            state_ = State::Text;
+            return;
+        case State::Record: {
+            const int value = hexValue(c);
+            if (value >= 0) {
+                if (digits_ / 2 < kMaxRecordBytes) {
+                    if (digits_ % 2 == 0) {
+                        bytes_[digits_ / 2] = static_cast<std::uint8_t>(value << 4);
+                    } else {
+                        bytes_[digits_ / 2] = static_cast<std::uint8_t>(bytes_[digits_ / 2] | value);
+                    }
+                }
+                ++digits_;
+                lastDigit_ = column_;
+                return;
+            }
+            if (isBlank(c)) {
+                state_ = State::Trailing;
+                firstTrailing_ = column_;
+                return;
+            }
+            report(line_, column_, DiagnosticKind::Syntax, shownChar(c) + " is not a hex digit; the record is left out");
+            state_ = State::Skip;
+            return;
+        }
+        case State::Trailing:
+            if (isBlank(c)) return;
+            report(line_, firstTrailing_, DiagnosticKind::Syntax,
+                   "blank inside the record; the record is left out");
+            state_ = State::Skip;
+            return;
+        case State::Text:
+        case State::Skip:
+            return;
+        }
+    }
+
+    // True (and reading stops) when something follows the end record.
+    bool afterEnd(const char* what) {
+        if (!firmware_.sawEnd) return false;
+        report(line_, column_, DiagnosticKind::AfterEnd,
+               std::string(what) + " after the end record (line " + std::to_string(endLine_) +
+                   "); the rest of the file is not read");
+        stopped_ = true;
+        return true;
+    }
+
+    void flushText() {
+        if (textFirst_ == 0) return;
+        std::string message = textFirst_ == textLast_
+                                  ? "text between records (line " + std::to_string(textFirst_) + ")"
+                                  : "text between records (lines " + std::to_string(textFirst_) + "-" +
+                                        std::to_string(textLast_) + ")";
+        report(textFirst_, 1, DiagnosticKind::Text, message + "; it is not read");
+        textFirst_ = textLast_ = 0;
+    }
+
+    void endLine(bool newline) {
+        if (state_ == State::Record || state_ == State::Trailing) record(newline);
+        state_ = State::Start;
+        column_ = 0;
+        digits_ = 0;
+        firstBlank_ = 0;
+        ++line_;
+    }
+
+    std::uint64_t byteColumn(std::size_t index) const { return colon_ + 1 + 2 * index; }
+
+    void record(bool newline) {
+        if (digits_ % 2 != 0) {
+            report(line_, lastDigit_, DiagnosticKind::Truncated,
+                   "record ends in half a byte (" + std::to_string(digits_) + " hex digits)");
+            return;
+        }
+        if (digits_ < 10) {
+            report(line_, digits_ == 0 ? colon_ : lastDigit_ + 1, DiagnosticKind::Truncated,
+                   "record cut short: " + std::to_string(digits_) +
+                       " hex digits, where count, address, type and checksum need 10");
+            return;
+        }
+        const std::uint64_t found = digits_ / 2 - 5;
+        const std::size_t count = bytes_[0];
+        if (found != count) {
+            if (found < count && !newline) {
+                report(line_, lastDigit_ + 1, DiagnosticKind::Truncated,
+                       "the file ends inside a record: byte count " + hex(count, 2) + " (" + std::to_string(count) +
+                           " data bytes), " + std::to_string(found) + " found");
+            } else {
+                report(line_, byteColumn(0), DiagnosticKind::Length,
+                       "byte count " + hex(count, 2) + " says " + std::to_string(count) +
+                           " data bytes, the record holds " + std::to_string(found));
+            }
+            return;
+        }
+        const std::size_t checksumIndex = count + 4;
+        unsigned sum = 0;
+        for (std::size_t i = 0; i < checksumIndex; ++i) sum += bytes_[i];
+        const unsigned expected = (0x100 - (sum & 0xFF)) & 0xFF;
+        if (expected != bytes_[checksumIndex]) {
+            report(line_, byteColumn(checksumIndex), DiagnosticKind::Checksum,
+                   "checksum: expected " + hex(expected, 2) + ", found " + hex(bytes_[checksumIndex], 2) +
+                       "; the record is left out");
+            return;
+        }
+        const unsigned address = (bytes_[1] << 8) | bytes_[2];
+        const unsigned type = bytes_[3];
+        ++firmware_.records;
+        switch (type) {
+        case 0x00:
+            data(address, count);
+            return;
+        case 0x01:
+            firmware_.sawEnd = true;
+            endLine_ = line_;
+            return;
+        case 0x02:
+        case 0x04:
+            if (count != 2) {
+                report(line_, byteColumn(0), DiagnosticKind::Length,
+                       "an extended address record (type " + hex(type, 2) + ") holds 2 data bytes, not " +
+                           std::to_string(count));
+                return;
+            }
+            firmware_.format = HexFormat::Inhx32;
+            base_ = type == 0x02 ? static_cast<std::uint64_t>((bytes_[4] << 8) | bytes_[5]) << 4
+                                 : static_cast<std::uint64_t>((bytes_[4] << 8) | bytes_[5]) << 16;
+            return;
+        case 0x03:
+        case 0x05:
+            report(line_, byteColumn(3), DiagnosticKind::Type,
+                   std::string("record type ") + hex(type, 2) +
+                       (type == 0x03 ? " (start segment address)" : " (start linear address)") +
+                       " means nothing to a PIC; it is ignored");
+            return;
+        default:
+            report(line_, byteColumn(3), DiagnosticKind::Type,
+                   "unknown record type " + hex(type, 2) + "; the record is ignored");
+            return;
+        }
+    }
+
+    std::string partName() const {
+        return part_ != nullptr ? std::string(part_->name) : std::string("any PIC16 mid-range part");
+    }
+
+    std::string memoriesText() const {
+        const int programWords = part_ != nullptr ? part_->programWords : Firmware::kMaxProgramWords;
+        const int eepromBytes = part_ != nullptr ? part_->eepromBytes : Firmware::kMaxEepromBytes;
+        std::string text = "program 0000h-" + hex(programWords - 1) + ", ID 2000h-2003h, configuration 2007h";
+        if (eepromBytes > 0) text += ", EEPROM 2100h-" + hex(kEepromFirstAddress + eepromBytes - 1);
+        return text;
+    }
+
+    void data(unsigned address, std::size_t count) {
+        const std::uint64_t byteAddress = base_ + address;
+        if (byteAddress % 2 != 0) {
+            report(line_, byteColumn(1), DiagnosticKind::HalfWord,
+                   "data at odd byte address " + hex(byteAddress) +
+                       " starts in the middle of a word (an INHX16 file?); the record is left out");
+            return;
+        }
+        if (count % 2 != 0) {
+            report(line_, byteColumn(0), DiagnosticKind::HalfWord,
+                   "an odd byte count (" + std::to_string(count) +
+                       ") ends in the middle of a word; the record is left out");
+            return;
+        }
+        const int programWords = part_ != nullptr ? part_->programWords : Firmware::kMaxProgramWords;
+        const int eepromBytes = part_ != nullptr ? part_->eepromBytes : Firmware::kMaxEepromBytes;
+        FaultRun outside;
+        FaultRun overlap;
+        FaultRun range;
+        for (std::size_t i = 0; i < count / 2; ++i) {
+            const std::uint64_t word = byteAddress / 2 + i;
+            const auto value = static_cast<std::uint16_t>(bytes_[4 + 2 * i] | (bytes_[5 + 2 * i] << 8));
+            const std::uint64_t column = byteColumn(4 + 2 * i);
+            FirmwareCell* cell = nullptr;
+            bool fourteenBits = true;
+            if (word < static_cast<std::uint64_t>(programWords)) {
+                cell = &firmware_.program[word];
+            } else if (word >= kIdFirstAddress && word < kIdFirstAddress + kIdWords) {
+                cell = &firmware_.id[word - kIdFirstAddress];
+            } else if (word == kConfigAddress) {
+                cell = &firmware_.config;
+            } else if (word >= kEepromFirstAddress && word < static_cast<std::uint64_t>(kEepromFirstAddress + eepromBytes)) {
+                cell = &firmware_.eeprom[word - kEepromFirstAddress];
+                fourteenBits = false;
+            }
+            if (cell == nullptr) {
+                outside.add(word, column);
+                continue;
+            }
+            if (fourteenBits && value > kMaxWordValue) {
+                if (range.count == 0) range.value = value;
+                range.add(word, column);
+                continue;
+            }
+            if (cell->isSet()) {
+                if (overlap.count == 0) overlap.earlierLine = cell->line;
+                overlap.add(word, column);
+            }
+            cell->value = fourteenBits ? value : static_cast<std::uint16_t>(value & 0xFF);
+            cell->line = line_;
+        }
+        if (outside.count > 0) {
+            report(line_, outside.column, DiagnosticKind::Address,
+                   wordsText(outside) + " (byte address " + hex(outside.first * 2) + ") outside the memories of " +
+                       partName() + " (" + memoriesText() + "); left out");
+        }
+        if (range.count > 0) {
+            report(line_, range.column, DiagnosticKind::Range,
+                   wordsText(range) + " above 3FFFh (" + hex(range.value) + " at " + hex(range.first) +
+                       "), wider than 14 bits; left out");
+        }
+        if (overlap.count > 0) {
+            report(line_, overlap.column, DiagnosticKind::Overlap,
+                   wordsText(overlap) + " already set on line " + std::to_string(overlap.earlierLine) +
+                       "; the values of this line win");
+        }
+    }
+
+    static std::string wordsText(const FaultRun& run) {
+        if (run.count == 1) return "word " + hex(run.first);
+        return std::to_string(run.count) + " words " + hex(run.first) + "-" + hex(run.last);
+    }
+
+    void finish() {
+        if (!sawRecordLine_) {
+            report(1, 1, DiagnosticKind::Syntax, "no Intel HEX record in the file (no line starts with ':')");
+            return;
+        }
+        flushText();
+        if (!firmware_.sawEnd) {
+            report(lastContentLine_, 1, DiagnosticKind::NoEnd,
+                   "no end record (:00000001FF) after line " + std::to_string(lastContentLine_) +
+                       "; the file may be cut short");
+        }
+    }
+
+    const Part* part_;
+    DiagnosticSink& sink_;
+    Firmware firmware_;
+    State state_ = State::Start;
+    std::uint64_t line_ = 1;
+    std::uint64_t column_ = 0;
+    std::uint64_t colon_ = 0;
+    std::uint64_t firstBlank_ = 0;
+    std::uint64_t firstTrailing_ = 0;
+    std::uint64_t lastDigit_ = 0;
+    std::uint64_t digits_ = 0;
+    std::array<std::uint8_t, kMaxRecordBytes> bytes_{};
+    std::uint64_t base_ = 0;
+    std::uint64_t textFirst_ = 0;
+    std::uint64_t textLast_ = 0;
+    std::uint64_t endLine_ = 0;
+    std::uint64_t lastContentLine_ = 1;
+    bool sawRecordLine_ = false;
+    bool stopped_ = false;
+};
+
+}  // namespace
+
+Firmware readFirmware(ByteSource& input, const Part* part, DiagnosticSink& diagnostics) {
+    return Reader(part, diagnostics).run(input);
+}
+
+}  // namespace tavik

@@ -1,0 +1,83 @@
+// Reading a part's register map and configuration fields.
+#include "parts/part.h"
+
+namespace tavik {
+
+namespace {
+
+// The home address of `address`: the lowest address reaching the same cell.
+int homeAddress(const Part& part, int address) {
+    for (const Mirror& mirror : part.mirrors) {
+        if (mirror.first <= address && address <= mirror.last) return mirror.home + (address - mirror.first);
+    }
+    return address;
+}
+
+}  // namespace
+
+RamCell ramCell(const Part& part, int address) {
+    const int home = homeAddress(part, address);
+    RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
+    if (address < 0 || address >= part.banks * kBankSize) return cell;
+    if ((cell.reg = findRegister(part, address)) != nullptr) {
+        cell.kind = RamKind::Special;
+        return cell;
+    }
+    for (const RamRange& ram : part.generalRam) {
+        if (ram.contains(home)) {
+            cell.kind = RamKind::General;
+            cell.shared = part.sharedRam.has_value() && part.sharedRam->contains(home);
+            return cell;
+        }
+    }
+    return cell;
+}
+
+const RegisterInfo* findRegister(const Part& part, int address) {
+    const int home = homeAddress(part, address);
+    const auto row = std::lower_bound(part.registers.begin(), part.registers.end(), home,
+                                      [](const RegisterInfo& r, int a) { return r.address < a; });
+    return row != part.registers.end() && row->address == home ? &*row : nullptr;
+}
+
+std::vector<int> addressesOf(const Part& part, int home) {
+    std::vector<int> addresses;
+    for (int address = 0; address < part.banks * kBankSize; ++address) {
+        if (homeAddress(part, address) == home) addresses.push_back(address);
+    }
+    return addresses;
+}
+
+const RegisterInfo* findRegister(const Part& part, std::string_view name) {
+    for (const RegisterInfo& row : part.registers) {
+        if (row.name == name) return &row;
+    }
+    return nullptr;
+}
+
+std::vector<BankCandidate> registerCandidates(const Part& part, int address7, unsigned bankMask) {
+    std::vector<BankCandidate> candidates;
+    for (int bank = 0; bank < part.banks; ++bank) {
+        if ((bankMask & (1u << bank)) != 0) {
+            candidates.push_back({bank, ramCell(part, bank * kBankSize + (address7 & 0x7F))});
+        }
+    }
+    return candidates;
+}
+
+std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word) {
+    std::vector<DecodedField> fields;
+    for (const ConfigField& field : part.configFields) {
+        DecodedField decoded{field.name, "?", nullptr};
+        for (const ConfigSetting& setting : field.settings) {
+            if ((word & field.mask) == setting.bits) {
+                decoded.setting = setting.name;
+                decoded.match = &setting;
+            }
+        }
+        fields.push_back(decoded);
+    }
+    return fields;
+}
+
+}  // namespace tavik

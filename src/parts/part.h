@@ -1,0 +1,185 @@
+// Part: the facts of one PIC16 mid-range part (memories, banks, register file, configuration word).
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace tavik {
+
+/// Where the parts of the program hex file's word address space lie.
+inline constexpr int kIdFirstAddress = 0x2000;  // four ID locations, 2000h to 2003h
+inline constexpr int kIdWords = 4;
+inline constexpr int kConfigAddress = 0x2007;   // the configuration word
+inline constexpr int kEepromFirstAddress = 0x2100;  // data EEPROM byte n is word 2100h + n
+inline constexpr int kPageWords = 0x800;        // one page of program memory (2K words)
+inline constexpr int kBankSize = 0x80;          // one bank of the register file
+inline constexpr int kMaxWordValue = 0x3FFF;    // a 14-bit word
+
+/// One special function register at its full 9-bit address (bank bits RP1:RP0
+/// on top of the 7-bit operand), with the datasheet's name and bit names.
+struct RegisterInfo {
+    std::uint16_t address;
+    std::string_view name;
+    std::array<std::string_view, 8> bits;  // bit 7 first, as the datasheet draws them; "" for an unused bit
+
+    /// The name of bit `bit` (0 to 7); "" when the bit is unimplemented.
+    constexpr std::string_view bitName(int bit) const { return bits[static_cast<std::size_t>(7 - bit)]; }
+};
+
+/// A range of 9-bit register file addresses, both ends included.
+struct RamRange {
+    std::uint16_t first;
+    std::uint16_t last;
+
+    constexpr bool contains(int address) const { return first <= address && address <= last; }
+};
+
+/// Addresses first..last reach the same cells as home..home + (last - first).
+struct Mirror {
+    std::uint16_t first;
+    std::uint16_t last;
+    std::uint16_t home;
+};
+
+/// One setting of a configuration field: the field's bits (already masked),
+/// the datasheet's name, and the gpasm header symbol that selects it.
+struct ConfigSetting {
+    std::uint16_t bits;
+    std::string_view name;
+    std::string_view symbol;
+};
+
+/// One field of the configuration word at 2007h.
+struct ConfigField {
+    std::uint16_t mask;
+    std::string_view name;  // as the datasheet's configuration word register writes it
+    std::span<const ConfigSetting> settings;
+};
+
+/// Everything known of one part. Register rows stand at their home address
+/// (the lowest address that reaches the register); `mirrors` maps every other
+/// address that reaches a register or RAM cell to its home.
+struct Part {
+    std::string_view name;        // "PIC16F877A"
+    std::string_view key;         // "16f877a": what --device and JSON name it by
+    std::string_view header;      // gpasm's header file, "p16f877a.inc"
+    int programWords;
+    int eepromBytes;
+    int banks;                    // 2 or 4
+    std::span<const RegisterInfo> registers;  // sorted by address
+    std::span<const RamRange> generalRam;     // home addresses of general-purpose RAM
+    std::optional<RamRange> sharedRam;        // general RAM that every bank reaches (home addresses)
+    std::span<const RamRange> unimplemented;
+    std::span<const Mirror> mirrors;
+    std::span<const ConfigField> configFields;
+
+    /// Pages of 2K words of program memory.
+    constexpr int pages() const { return (programWords + kPageWords - 1) / kPageWords; }
+};
+
+// --- building the tables --------------------------------------------------
+
+/// The rows of several arrays in one, sorted by address.
+template <std::size_t... N>
+constexpr auto joinRegisters(const std::array<RegisterInfo, N>&... parts) {
+    std::array<RegisterInfo, (N + ...)> rows{};
+    std::size_t i = 0;
+    ((std::copy(parts.begin(), parts.end(), rows.begin() + static_cast<std::ptrdiff_t>(i)), i += N), ...);
+    std::sort(rows.begin(), rows.end(),
+              [](const RegisterInfo& a, const RegisterInfo& b) { return a.address < b.address; });
+    return rows;
+}
+
+/// Checks a part's tables promise: registers sorted with no address twice and
+/// inside the banks; general RAM, unimplemented ranges and registers never
+/// overlapping; mirrors pointing at a home inside bank range; every setting
+/// inside its field's mask; no two fields sharing a bit.
+constexpr bool partIsConsistent(const Part& part) {
+    const int top = part.banks * kBankSize;
+    for (std::size_t i = 0; i < part.registers.size(); ++i) {
+        if (part.registers[i].address >= top) return false;
+        if (i > 0 && part.registers[i - 1].address >= part.registers[i].address) return false;
+        for (const RamRange& ram : part.generalRam) {
+            if (ram.contains(part.registers[i].address)) return false;
+        }
+        for (const RamRange& bad : part.unimplemented) {
+            if (bad.contains(part.registers[i].address)) return false;
+        }
+    }
+    for (const RamRange& ram : part.generalRam) {
+        if (ram.first > ram.last || ram.last >= top) return false;
+        for (const RamRange& bad : part.unimplemented) {
+            if (bad.contains(ram.first) || bad.contains(ram.last)) return false;
+        }
+    }
+    for (const Mirror& mirror : part.mirrors) {
+        if (mirror.first > mirror.last || mirror.last >= top) return false;
+        if (mirror.home + (mirror.last - mirror.first) >= mirror.first) return false;  // home lies below
+    }
+    std::uint16_t used = 0;
+    for (const ConfigField& field : part.configFields) {
+        if ((used & field.mask) != 0 || field.settings.empty()) return false;
+        used = static_cast<std::uint16_t>(used | field.mask);
+        for (const ConfigSetting& setting : field.settings) {
+            if ((setting.bits & ~field.mask) != 0) return false;
+        }
+    }
+    return part.programWords > 0 && part.programWords <= 0x2000 && part.eepromBytes <= 0x100 &&
+           (part.banks == 2 || part.banks == 4);
+}
+
+// --- reading the tables -----------------------------------------------------
+
+/// What a 9-bit register file address reaches.
+enum class RamKind { Special, General, Unimplemented };
+
+struct RamCell {
+    RamKind kind;
+    std::uint16_t home;              // the address the cell is known by
+    const RegisterInfo* reg;         // the register, for RamKind::Special
+    bool shared;                     // general RAM that every bank reaches
+};
+
+/// The address `address` (0 to banks x 80h - 1) reaches, through any mirror.
+RamCell ramCell(const Part& part, int address);
+
+/// The register reached at the full 9-bit address, through any mirror; null
+/// for general RAM and unimplemented addresses.
+const RegisterInfo* findRegister(const Part& part, int address);
+
+/// Every full address that reaches the cell whose home address is `home`,
+/// lowest first (the home itself when it is in the register file): where a
+/// register or a RAM cell is mirrored across banks.
+std::vector<int> addressesOf(const Part& part, int home);
+
+/// The register of that name (case-sensitive, datasheet spelling), or null.
+const RegisterInfo* findRegister(const Part& part, std::string_view name);
+
+/// What a 7-bit operand reaches in one bank.
+struct BankCandidate {
+    int bank;
+    RamCell cell;
+};
+
+/// What a 7-bit operand (00h to 7Fh) reaches in each bank that `bankMask`
+/// allows (bit n for bank n), in bank order, for the banks the part has.
+std::vector<BankCandidate> registerCandidates(const Part& part, int address7, unsigned bankMask);
+
+/// One field of a configuration word and the name of its setting; the setting
+/// is "?" (and `match` null) when no setting of the field has those bits.
+struct DecodedField {
+    std::string_view field;
+    std::string_view setting;
+    const ConfigSetting* match;
+};
+
+/// The word's fields in the part's order.
+std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word);
+
+}  // namespace tavik

@@ -1,0 +1,107 @@
+// tavik-cli check and devices, run as processes: the report's form, the exit
+// status for errors, warnings and wrong usage, and JSON for tools.
+#include <algorithm>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/run_cli.h"
+#include "support/test_files.h"
+
+namespace {
+
+using tavik::test::CliResult;
+using tavik::test::runCli;
+using tavik::test::TempDir;
+using tavik::test::writeFile;
+
+const std::string kData = TAVIK_TEST_DATA;
+
+TEST(CliCheck, CleanFileSummaryWithDecodedConfiguration) {
+    TempDir dir;
+    const CliResult result = runCli(dir.path(), "check --device PIC16F84 '" + kData + "/check84.hex'");
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, kData + "/check84.hex: INHX32, PIC16F84: 0 errors, 0 warnings\n"
+                                  "  program: 5 words, 0000h-0004h\n"
+                                  "  config:  3FF1h FOSC=XT WDTE=OFF PWRTE=ON CP=OFF\n"
+                                  "  ID:      0000h 0001h 0000h 0002h\n"
+                                  "  EEPROM:  0 bytes\n");
+}
+
+TEST(CliCheck, ErrorsWarningsAndTheExitStatus) {
+    TempDir dir;
+    writeFile(dir.file("warn.hex"), ":020000000100FD\nnote\n");
+    writeFile(dir.file("bad.hex"), ":020000000100FC\n:00000001FF\n");
+    const CliResult warned = runCli(dir.path(), "check warn.hex");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_EQ(warned.out.substr(0, warned.out.find("warn.hex: INHX8M")),
+              "warn.hex:2:1: warning: text between records (line 2); it is not read\n"
+              "warn.hex:2:1: warning: no end record (:00000001FF) after line 2; the file may be cut short\n");
+
+    const CliResult failed = runCli(dir.path(), "check warn.hex bad.hex");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.out.find("bad.hex:1:14: error: checksum: expected FDh, found FCh"), std::string::npos) << failed.out;
+
+    const CliResult piped = runCli(dir.path(), "check -", ":020000000100FC\n");
+    EXPECT_EQ(piped.status, 1);
+    EXPECT_EQ(piped.out.rfind("standard input:1:14: error: checksum", 0), 0u) << piped.out;
+
+    const CliResult missing = runCli(dir.path(), "check none.hex");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "tavik-cli: none.hex: cannot open the input file (error 2: No such file or directory)\n");
+}
+
+TEST(CliCheck, WrongUsageExitsWithTwo) {
+    TempDir dir;
+    const CliResult unknown = runCli(dir.path(), "check --device 16f8777a x.hex");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("unknown part '16f8777a'; close names: 16f877, 16f877a"), std::string::npos)
+        << unknown.err;
+    EXPECT_EQ(runCli(dir.path(), "check").status, 2);
+    EXPECT_EQ(runCli(dir.path(), "check --device").status, 2);
+}
+
+TEST(CliCheck, JsonForTools) {
+    TempDir dir;
+    writeFile(dir.file("bad.hex"), ":020000000100FC\n:02400E00323F3F\n:00000001FF\n");
+    const CliResult result =
+        runCli(dir.path(), "check --json --device 16f877a bad.hex '" + kData + "/check877.inhx8m.hex'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out,
+              "[\n"
+              "{\"file\": \"bad.hex\", \"device\": \"16f877a\",\n"
+              "  \"diagnostics\": [\n"
+              "    {\"line\": 1, \"column\": 14, \"severity\": \"error\", \"kind\": \"checksum\", \"message\": "
+              "\"checksum: expected FDh, found FCh; the record is left out\"}\n"
+              "  ],\n"
+              "  \"format\": \"inhx8m\",\n"
+              "  \"program\": {\"words\": 0, \"first\": null, \"last\": null},\n"
+              "  \"id\": null,\n"
+              "  \"config\": {\"word\": 16178, \"fields\": {\"FOSC\": \"HS\", \"WDTE\": \"OFF\", \"PWRTE\": \"ON\", "
+              "\"BOREN\": \"OFF\", \"LVP\": \"OFF\", \"CPD\": \"OFF\", \"WRT\": \"OFF\", \"DEBUG\": \"OFF\", "
+              "\"CP\": \"OFF\"}},\n"
+              "  \"eeprom\": {\"bytes\": 0}},\n"
+              "{\"file\": \"" + kData + "/check877.inhx8m.hex\", \"device\": \"16f877a\",\n"
+              "  \"diagnostics\": [],\n"
+              "  \"format\": \"inhx8m\",\n"
+              "  \"program\": {\"words\": 15, \"first\": 0, \"last\": 8191},\n"
+              "  \"id\": [1, 2, 3, 4],\n"
+              "  \"config\": {\"word\": 16178, \"fields\": {\"FOSC\": \"HS\", \"WDTE\": \"OFF\", \"PWRTE\": \"ON\", "
+              "\"BOREN\": \"OFF\", \"LVP\": \"OFF\", \"CPD\": \"OFF\", \"WRT\": \"OFF\", \"DEBUG\": \"OFF\", "
+              "\"CP\": \"OFF\"}},\n"
+              "  \"eeprom\": {\"bytes\": 6}}\n"
+              "]\n");
+}
+
+TEST(CliDevices, ListsEveryPartWithItsMemories) {
+    TempDir dir;
+    const CliResult result = runCli(dir.path(), "devices");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("PIC16F84               1024      1       64      2    68  p16f84.inc\n"),
+              std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("PIC16F877A             8192      4      256      4   368  p16f877a.inc\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 16);
+}
+
+}  // namespace

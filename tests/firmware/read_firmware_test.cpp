@@ -1,0 +1,154 @@
+// readFirmware: a table of damaged files, each fault with its line, column and kind,
+// and the model that the readable part of each file gives.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "firmware/read_firmware.h"
+#include "parts/parts.h"
+
+namespace tavik {
+namespace {
+
+struct Found {
+    std::uint64_t line;
+    std::uint64_t column;
+    std::string kind;
+
+    bool operator==(const Found&) const = default;
+};
+
+void PrintTo(const Found& f, std::ostream* os) { *os << f.line << ":" << f.column << " " << f.kind; }
+
+struct Loaded {
+    Firmware firmware;
+    std::vector<Found> found;
+    std::vector<std::string> messages;
+};
+
+Loaded load(const std::string& text, const char* device = nullptr) {
+    ByteSource input = ByteSource::fromText(text, "t.hex");
+    DiagnosticList list;
+    Loaded loaded{readFirmware(input, device != nullptr ? findPart(device) : nullptr, list), {}, {}};
+    for (const Diagnostic& d : list.items) {
+        loaded.found.push_back({d.line, d.column, std::string(kindName(d.kind))});
+        loaded.messages.push_back(d.message);
+    }
+    return loaded;
+}
+
+const std::string kEnd = ":00000001FF\n";
+
+struct DamagedCase {
+    const char* name;
+    std::string text;
+    const char* device;
+    std::vector<Found> found;
+};
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, EachFaultAtItsLineColumnAndKind) {
+    const DamagedCase& c = GetParam();
+    const Loaded loaded = load(c.text, c.device);
+    EXPECT_EQ(loaded.found, c.found) << ::testing::PrintToString(loaded.messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"Clean", ":0400000001000200F9\n" + kEnd, nullptr, {}},
+        DamagedCase{"CleanWithCrLf", ":0400000001000200F9\r\n:00000001FF\r\n", nullptr, {}},
+        DamagedCase{"CleanWithCrOnly", ":0400000001000200F9\r:00000001FF\r", nullptr, {}},
+        DamagedCase{"LinesCountedAcrossLineEnds", "\r\n\n\r:020000000100FC\r\n" + kEnd, nullptr, {{4, 14, "checksum"}}},
+        DamagedCase{"Checksum", ":020000000100FD\n:0400000001000200F8\n" + kEnd, nullptr, {{2, 18, "checksum"}}},
+        DamagedCase{"LongerThanCount", ":0200000001000200F9\n" + kEnd, nullptr, {{1, 2, "length"}}},
+        DamagedCase{"ShorterThanCount", ":060000000100F9\n" + kEnd, nullptr, {{1, 2, "length"}}},
+        DamagedCase{"RecordTooLongToHold", ":02000000" + std::string(1000, '0') + "\n" + kEnd, nullptr,
+                    {{1, 2, "length"}}},
+        DamagedCase{"NotHex", ":0200000001G0FC\n" + kEnd, nullptr, {{1, 12, "syntax"}}},
+        DamagedCase{"BlankInsideRecord", ":02000000 0100FC\n" + kEnd, nullptr, {{1, 10, "syntax"}}},
+        DamagedCase{"TextRunIsOneDiagnostic", ":020000000100FD\nhello\nworld\n\nagain\n:020002000200FA\n" + kEnd,
+                    nullptr, {{2, 1, "text"}}},
+        DamagedCase{"BlanksBeforeColon", "  :020000000100FD\n" + kEnd, nullptr, {{1, 1, "text"}}},
+        DamagedCase{"CutShortHeader", ":0200\n" + kEnd, nullptr, {{1, 6, "truncated"}}},
+        DamagedCase{"HalfAByte", ":020000000100FD0\n" + kEnd, nullptr, {{1, 16, "truncated"}}},
+        DamagedCase{"FileEndsInsideRecord", ":020000000100FD\n:10001000AABB", nullptr,
+                    {{2, 14, "truncated"}, {2, 1, "no-end"}}},
+        DamagedCase{"StartSegmentType03", ":0400000300003800C1\n" + kEnd, nullptr, {{1, 8, "type"}}},
+        DamagedCase{"StartLinearType05", ":04000005000000CD2A\n" + kEnd, nullptr, {{1, 8, "type"}}},
+        DamagedCase{"UnknownType", ":020000060100F7\n" + kEnd, nullptr, {{1, 8, "type"}}},
+        DamagedCase{"OddAddress", ":020001000100FC\n" + kEnd, nullptr, {{1, 4, "half-word"}}},
+        DamagedCase{"OddCount", ":03000000010002FA\n" + kEnd, nullptr, {{1, 2, "half-word"}}},
+        DamagedCase{"DataAfterEnd", ":020000000100FD\n" + kEnd + ":020002000200FA\nmore\n", nullptr,
+                    {{3, 1, "after-end"}}},
+        DamagedCase{"NoEnd", ":020000000100FD\n\n", nullptr, {{1, 1, "no-end"}}},
+        DamagedCase{"BeyondThePartsProgram", ":020800000100F5\n" + kEnd, "16f84", {{1, 10, "address"}}},
+        DamagedCase{"BeyondAnyMemory", ":020000044000BA\n:020000000100FD\n:020010000100ED\n" + kEnd, nullptr,
+                    {{2, 10, "address"}, {3, 10, "address"}}},
+        DamagedCase{"EepromBeyondThePart", ":0242800001003B\n" + kEnd, "16f84", {{1, 10, "address"}}},
+        DamagedCase{"SetTwice", ":0400000001000200F9\n:020002000300F9\n" + kEnd, nullptr, {{2, 10, "overlap"}}},
+        DamagedCase{"AboveFourteenBits", ":020000000140BD\n" + kEnd, nullptr, {{1, 10, "range"}}},
+        DamagedCase{"NoRecordAtAll", std::string("\x7f" "ELF\x01\x02\0\0junk\n\xff\xfe", 14), nullptr,
+                    {{1, 1, "syntax"}}},
+        DamagedCase{"Empty", "", nullptr, {{1, 1, "syntax"}}}),
+    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+TEST(ReadFirmware, HalvesByteAddressesIntoTheFourMemories) {
+    // INHX32: program words at 0 and 1FFFh (byte 3FFEh), ID, configuration
+    // word, EEPROM bytes (the high byte is dropped).
+    const Loaded loaded = load(":020000040000FA\n:040000008630123400\n:023FFE00FF3F83\n"
+                               ":084000000100020003000400AE\n:02400E00323F3F\n:04420000AA00BB1144\n" + kEnd,
+                               "16f877a");
+    ASSERT_EQ(loaded.found, std::vector<Found>{}) << ::testing::PrintToString(loaded.messages);
+    const Firmware& f = loaded.firmware;
+    EXPECT_EQ(f.format, HexFormat::Inhx32);
+    EXPECT_EQ(f.program[0].value, 0x3086);
+    EXPECT_EQ(f.program[1].value, 0x3412);
+    EXPECT_EQ(f.program[0x1FFF].value, 0x3FFF);
+    EXPECT_EQ(f.programSpan().count, 3);
+    EXPECT_EQ(f.programSpan().last, 0x1FFF);
+    EXPECT_EQ(f.id[3].value, 4);
+    EXPECT_EQ(f.config.value, 0x3F32);
+    EXPECT_EQ(f.eeprom[0].value, 0xAA);
+    EXPECT_EQ(f.eeprom[1].value, 0xBB);
+    EXPECT_EQ(f.eepromCount(), 2);
+}
+
+TEST(ReadFirmware, TheLaterValueWinsAndTheMessageNamesBothLines) {
+    const Loaded loaded = load(":0400000001000200F9\n:020002000300F9\n" + kEnd);
+    EXPECT_EQ(loaded.firmware.program[1].value, 3);
+    EXPECT_EQ(loaded.firmware.program[1].line, 2u);
+    ASSERT_EQ(loaded.messages.size(), 1u);
+    EXPECT_EQ(loaded.messages[0], "word 0001h already set on line 1; the values of this line win");
+}
+
+TEST(ReadFirmware, MessagesSayWhatIsWrong) {
+    EXPECT_EQ(load(":020000000100FC\n" + kEnd).messages,
+              std::vector<std::string>{"checksum: expected FDh, found FCh; the record is left out"});
+    EXPECT_EQ(load(":0200000001000200F9\n" + kEnd).messages,
+              std::vector<std::string>{"byte count 02h says 2 data bytes, the record holds 4"});
+    EXPECT_EQ(load("a\nb\n:020000000100FD\nc\n" + kEnd).messages,
+              (std::vector<std::string>{"text between records (lines 1-2); it is not read",
+                                        "text between records (line 4); it is not read"}));
+    EXPECT_EQ(load(":020800000100F5\n" + kEnd, "16f84").messages,
+              std::vector<std::string>{"word 0400h (byte address 0800h) outside the memories of PIC16F84 (program "
+                                       "0000h-03FFh, ID 2000h-2003h, configuration 2007h, EEPROM 2100h-213Fh); left out"});
+}
+
+TEST(ReadFirmware, TheDamagedRecordIsLeftOutAndTheRestRead) {
+    const Loaded loaded = load(":020000000100FC\n:020002000200FA\n" + kEnd);
+    EXPECT_FALSE(loaded.firmware.program[0].isSet());
+    EXPECT_EQ(loaded.firmware.program[1].value, 2);
+}
+
+TEST(ReadFirmware, JunkWithoutLineEndsIsOneDiagnostic) {
+    std::string junk(4 << 20, 'x');
+    const Loaded loaded = load(junk + "\n" + ":020000000100FD\n" + kEnd);
+    EXPECT_EQ(loaded.found, (std::vector<Found>{{1, 1, "text"}}));
+    EXPECT_EQ(loaded.firmware.program[0].value, 1);
+}
+
+}  // namespace
+}  // namespace tavik
