@@ -1,6 +1,7 @@
 // tavik-cli: every job of the toolkit's windows, for scripts and batch use.
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "common/run_error.h"
 #include "convert/converters.h"
 #include "disasm/disassemble.h"
+#include "disasm/profiles/device_profile.h"
 #include "disasm/profiles/disassembler_programs.h"
 #include "firmware/check_report.h"
 #include "parts/parts.h"
@@ -77,6 +79,20 @@ std::string layoutHelp() {
     return help;
 }
 
+// "the disassembler program: tavik, tavik-r1, tavik-r2 for the PIC16F84; ...":
+// the programs of each part, in the table's order.
+std::string programHelp() {
+    std::string help = "the disassembler program: its device and label set (";
+    std::string_view part;
+    for (const DisassemblerConfig* config : kDisassemblerConfigs) {
+        if (config->profile->name != part && !part.empty()) help += " for the PIC16" + std::string(part) + "; ";
+        if (config->profile->name == part) help += ", ";
+        part = config->profile->name;
+        help += config->programName;
+    }
+    return help + " for the PIC16" + std::string(part) + "; the -r programs name the robot firmware's RAM cells)";
+}
+
 Command addDisasm(CLI::App& app) {
     struct Options {
         Paths paths{kDisasmPaths.input, kDisasmPaths.output};
@@ -94,7 +110,7 @@ Command addDisasm(CLI::App& app) {
     for (const auto& [name, encoding] : kListingEncodings) encodings->emplace(name, encoding);
 
     CLI::App* disasm = app.add_subcommand("disasm", "INHX8M file to an annotated listing");
-    disasm->add_option("--program", options->program, "the disassembler program: its device and label set")
+    disasm->add_option("--program", options->program, programHelp())
         ->check(CLI::IsMember(programNames))
         ->capture_default_str();
     disasm->add_option("--layout", options->layout, layoutHelp())->check(CLI::IsMember(*layouts))->capture_default_str();
@@ -150,6 +166,56 @@ Command addDevices(CLI::App& app) {
             [](PrintSurface&) { return runDevices(); }};
 }
 
+constexpr const char* kExitStatus =
+    "Exit status: 0 success, 1 a failed run (no file changed; for check, a file with an error), 2 wrong usage.";
+
+// "disasm, unhex, ... and help"
+std::string subcommandList(const std::vector<Command>& commands) {
+    std::string list;
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        if (i > 0) list += i + 1 == commands.size() ? " and " : ", ";
+        list += commands[i].app->get_name();
+    }
+    return list;
+}
+
+// A usage error, as every message of the program starts: with its name; then
+// where to read more (the subcommands, when none was recognised).
+int usageError(const std::string& message, const std::vector<Command>& commands, bool listSubcommands = false) {
+    std::fprintf(stderr, "tavik-cli: %s\n", message.c_str());
+    for (const Command& command : commands) {
+        if (command.app->parsed() && !listSubcommands) {
+            std::fprintf(stderr, "'tavik-cli help %s' tells more.\n", command.app->get_name().c_str());
+            return 2;
+        }
+    }
+    std::fprintf(stderr, "The subcommands are %s; 'tavik-cli help COMMAND' tells more.\n",
+                 subcommandList(commands).c_str());
+    return 2;
+}
+
+// `tavik-cli help [COMMAND]`: the help of the program or of one subcommand.
+Command addHelp(CLI::App& app, const std::vector<Command>& commands) {
+    auto topic = std::make_shared<std::string>();
+    CLI::App* help = app.add_subcommand("help", "the help of tavik-cli, or of one subcommand");
+    help->add_option("COMMAND", *topic, "the subcommand");
+    return {help, [&app, &commands, topic](PrintSurface&) {
+                // The help as --help prints it (app.help() would show this subcommand's).
+                if (topic->empty()) {
+                    std::fputs(app.get_formatter()->make_help(&app, app.get_name(), CLI::AppFormatMode::Normal).c_str(),
+                               stdout);
+                    return 0;
+                }
+                for (const Command& command : commands) {
+                    if (command.app->get_name() == *topic) {
+                        std::fputs(command.app->help(app.get_name()).c_str(), stdout);
+                        return 0;
+                    }
+                }
+                return usageError("'" + *topic + "' is not a subcommand", commands, true);
+            }};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -163,11 +229,22 @@ int main(int argc, char** argv) {
     for (const Converter* converter : kConverters) commands.push_back(addConverter(app, *converter));
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
+    commands.push_back(addHelp(app, commands));
+    app.footer(kExitStatus);
+    for (const Command& command : commands) command.app->footer(kExitStatus);
 
+    // The first word that is no option names the subcommand.
+    if (argc < 2) return usageError("a subcommand is required", commands);
+    if (argv[1][0] != '-' && std::none_of(commands.begin(), commands.end(), [&](const Command& command) {
+            return command.app->get_name() == argv[1];
+        })) {
+        return usageError("'" + std::string(argv[1]) + "' is not a subcommand", commands);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : 2;
+        if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
+        return usageError(error.what(), commands);
     }
 
     EchoSurface echo;

@@ -192,17 +192,35 @@ TEST(CliDisasm, FailuresChangeNoFile) {
 
 TEST(Cli, WrongUsageExitsWithTwo) {
     TempDir dir;
-    EXPECT_EQ(runCli(dir.path(), "").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "unhex --bogus").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "unhex a b c").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "disasm --program tavik-r3").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "disasm --layout html").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "disasm --encoding latin1").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "disasm a b c").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "mkhex a b c").status, 2);
-    EXPECT_EQ(runCli(dir.path(), "wordjoin --echo").status, 2);
+    // Each says what is wrong, under the program's name.
+    for (const char* arguments : {"", "frobnicate", "unhex --bogus", "unhex a b c", "disasm --program tavik-r3",
+                                  "disasm --layout html", "disasm --encoding latin1", "disasm a b c", "mkhex a b c",
+                                  "wordjoin --echo", "help frobnicate"}) {
+        const Result result = runCli(dir.path(), arguments);
+        EXPECT_EQ(result.status, 2) << arguments;
+        EXPECT_EQ(result.err.rfind("tavik-cli: ", 0), 0u) << arguments << ": " << result.err;
+    }
     EXPECT_TRUE(dir.entries().empty());
-    EXPECT_EQ(runCli(dir.path(), "--help").status, 0);
+    const std::string subcommands = "The subcommands are disasm, unhex, wordjoin, wordsplit, mkhex, devices, check and "
+                                    "help; 'tavik-cli help COMMAND' tells more.\n";
+    EXPECT_EQ(runCli(dir.path(), "").err, "tavik-cli: a subcommand is required\n" + subcommands);
+    EXPECT_EQ(runCli(dir.path(), "frobnicate").err, "tavik-cli: 'frobnicate' is not a subcommand\n" + subcommands);
+    EXPECT_EQ(runCli(dir.path(), "disasm --layout html").err,
+              "tavik-cli: --layout: html not in {asm,csv,text}\n'tavik-cli help disasm' tells more.\n");
+}
+
+TEST(Cli, HelpNamesTheExitStatusesAndEachProgramsPart) {
+    TempDir dir;
+    const Result all = runCli(dir.path(), "help");
+    EXPECT_EQ(all.status, 0);
+    const Result dashHelp = runCli(dir.path(), "--help");
+    EXPECT_EQ(dashHelp.status, 0);
+    EXPECT_EQ(all.out, dashHelp.out);
+    EXPECT_NE(all.out.find("Exit status: 0 success, 1 a failed run"), std::string::npos) << all.out;
+    const Result disasm = runCli(dir.path(), "help disasm");
+    EXPECT_EQ(disasm.status, 0);
+    EXPECT_EQ(disasm.out, runCli(dir.path(), "disasm --help").out);
+    EXPECT_NE(disasm.out.find("tavik-max, tavik-max-r2 for the PIC16F877"), std::string::npos) << disasm.out;
     const Result version = runCli(dir.path(), "--version");
     EXPECT_EQ(version.status, 0);
     EXPECT_NE(version.out.find("tavik-cli"), std::string::npos);
