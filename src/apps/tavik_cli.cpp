@@ -18,6 +18,7 @@
 #include "disasm/disassemble.h"
 #include "disasm/profiles/device_profile.h"
 #include "disasm/profiles/disassembler_programs.h"
+#include "image/load_hex_image.h"
 #include "firmware/check_report.h"
 #include "parts/parts.h"
 
@@ -93,6 +94,36 @@ std::string programHelp() {
     return help + " for the PIC16" + std::string(part) + "; the -r programs name the robot firmware's RAM cells)";
 }
 
+// The listing is what the windows write; where the input meant more than
+// that, say so on standard error and where to look instead.
+void tellWhatTheListingLeavesOut(const std::string& input, const HexImageNotes& notes) {
+    const std::string name = input == "-" ? "standard input" : input;
+    const auto count = [](long number, const char* one, const char* many) {
+        return std::to_string(number) + " " + (number == 1 ? one : many);
+    };
+    std::fflush(stdout);
+    if (notes.records == 0) {
+        std::fprintf(stderr,
+                     "tavik-cli: %s: warning: no Intel HEX record in the file, so every word is 3FFF "
+                     "(tavik-cli check tells what the file holds)\n",
+                     name.c_str());
+    }
+    if (notes.wordsBeyondImage > 0) {
+        std::fprintf(stderr,
+                     "tavik-cli: %s: warning: %s of program memory after word 1023 not listed "
+                     "(tavik-cli list --device PART lists the whole program)\n",
+                     name.c_str(), count(notes.wordsBeyondImage, "word", "words").c_str());
+    }
+    if (notes.otherTypeRecords > 0) {
+        std::fprintf(stderr,
+                     "tavik-cli: %s: warning: %s of a type other than 00 and 01 read as data, the first on line %ld "
+                     "(INHX32's address records are type 04; tavik-cli check and tavik-cli list read them as "
+                     "they are)\n",
+                     name.c_str(), count(notes.otherTypeRecords, "record", "records").c_str(),
+                     notes.firstOtherTypeLine);
+    }
+}
+
 Command addDisasm(CLI::App& app) {
     struct Options {
         Paths paths{kDisasmPaths.input, kDisasmPaths.output};
@@ -121,8 +152,10 @@ Command addDisasm(CLI::App& app) {
     addPaths(*disasm, options->paths);
     return {disasm,
             [=](PrintSurface& surface) {
+                HexImageNotes notes;
                 disassemble(options->paths.input, options->paths.output, *findConfiguration(options->program),
-                            *layouts->at(options->layout), encodings->at(options->encoding), surface);
+                            *layouts->at(options->layout), encodings->at(options->encoding), surface, &notes);
+                tellWhatTheListingLeavesOut(options->paths.input, notes);
                 return 0;
             },
             {options, &options->echo}};

@@ -32,11 +32,12 @@ long listWordList(std::string_view wordList, const DisassemblerConfig& config, c
 }
 
 void disassemble(const std::string& inputPath, const std::string& listingPath, const DisassemblerConfig& config,
-                 const ListingSettings& settings, ListingEncoding encoding, PrintSurface& surface) {
+                 const ListingSettings& settings, ListingEncoding encoding, PrintSurface& surface,
+                 HexImageNotes* notes) {
     runFileToFile(inputPath, listingPath, [&](ByteSource& input, ByteSink& output) {
         ListingSink listing(output, encoding);
         StringSink wordList;
-        writeHexHLo(readHexImage(input, surface), wordList);
+        writeHexHLo(readHexImage(input, surface, notes), wordList);
         listWordList(wordList.text, config, settings, listing, surface);
     }, &surface);
 }

@@ -13,6 +13,7 @@
 namespace tavik {
 
 class ListingSink;
+struct HexImageNotes;
 
 /// The paths the disassembler's window starts with.
 inline constexpr DefaultPaths kDisasmPaths{"work.obj", "disasm.prn"};
@@ -36,7 +37,11 @@ long listWordList(std::string_view wordList, const DisassemblerConfig& config, c
 /// fails before anything is read. The listing replaces its file only when
 /// the run has succeeded: a failed run (RunError) changes no file. The paths
 /// may name the same file; "-" is standard input or output.
+///
+/// `notes`, if given, learns what pass 1 left out or read otherwise than the
+/// file means (see HexImageNotes); the listing is the same either way.
 void disassemble(const std::string& inputPath, const std::string& listingPath, const DisassemblerConfig& config,
-                 const ListingSettings& settings, ListingEncoding encoding, PrintSurface& surface);
+                 const ListingSettings& settings, ListingEncoding encoding, PrintSurface& surface,
+                 HexImageNotes* notes = nullptr);
 
 }  // namespace tavik

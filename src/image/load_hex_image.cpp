@@ -1,6 +1,8 @@
 // The disassembler's INHX8M loader (readHexImage) and the unhex run (loadHexImage).
 #include "image/load_hex_image.h"
 
+#include <algorithm>
+
 #include "common/file_run.h"
 #include "common/run_error.h"
 
@@ -46,10 +48,21 @@ private:
     char previous_ = '\0';
 };
 
+// The words of a record that lie in program memory past the image: from word
+// 1024 up to the ID locations at 2000h, where the program memory of every
+// mid-range part ends.
+long programWordsBeyondImage(int wordAddress, int wordCount) {
+    constexpr int kProgramEnd = 0x2000;
+    const int first = std::max(wordAddress, static_cast<int>(kImageWords));
+    const int end = std::min(wordAddress + wordCount, kProgramEnd);
+    return std::max(0, end - first);
+}
+
 }  // namespace
 
-ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
+ProgramImage readHexImage(ByteSource& input, PrintSurface& surface, HexImageNotes* notes) {
     ProgramImage image;
+    HexImageNotes seen;
     HexReader reader(input);
     char c;
     while (reader.read(c)) {
@@ -57,15 +70,24 @@ ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
         const long line = reader.line();
         const int wordCount = reader.field(2, line) / 2;
         const int wordAddress = reader.field(4, line) / 2;
-        if (wordAddress >= static_cast<int>(kImageWords)) continue;
+        ++seen.records;
+        if (wordAddress >= static_cast<int>(kImageWords)) {
+            seen.wordsBeyondImage += programWordsBeyondImage(wordAddress, wordCount);
+            continue;
+        }
 
         printNumber(surface, wordCount);
         surface.nextZone();
         printNumber(surface, wordAddress);
         surface.endLine();
 
-        reader.next(line);
-        if (reader.next(line) == '1') continue;
+        const char typeHigh = reader.next(line);
+        const char typeLow = reader.next(line);
+        if (typeHigh != '0' || (typeLow != '0' && typeLow != '1')) {
+            if (seen.otherTypeRecords++ == 0) seen.firstOtherTypeLine = line;
+        }
+        if (typeLow == '1') continue;
+        seen.wordsBeyondImage += programWordsBeyondImage(wordAddress, wordCount);
 
         for (int w = wordAddress; w < wordAddress + wordCount; ++w) {
             // Low byte first in the record, high byte first in the word text.
@@ -76,6 +98,7 @@ ProgramImage readHexImage(ByteSource& input, PrintSurface& surface) {
             if (w < static_cast<int>(kImageWords)) image.words[w].chars = {d3, d4, d1, d2};
         }
     }
+    if (notes != nullptr) *notes = seen;
     return image;
 }
 

@@ -227,3 +227,37 @@ TEST(Cli, HelpNamesTheExitStatusesAndEachProgramsPart) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CliDisasm, SaysWhatTheListingLeavesOutAndWritesTheSameFile) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        std::string input;
+        std::string warning;  // after "tavik-cli: FILE: warning: "
+    } cases[] = {
+        {"none.hex", "no records here\r\n",
+         "no Intel HEX record in the file, so every word is 3FFF (tavik-cli check tells what the file holds)"},
+        {"beyond.hex", ":02000000863048\r\n:04080000863086306C\r\n:02400E00F23F7F\r\n:00000001FF\r\n",
+         "2 words of program memory after word 1023 not listed (tavik-cli list --device PART lists the whole "
+         "program)"},
+        {"inhx32.hex", ":020000040000FA\r\n:02000000863048\r\n:00000001FF\r\n",
+         "1 record of a type other than 00 and 01 read as data, the first on line 1 (INHX32's address records are "
+         "type 04; tavik-cli check and tavik-cli list read them as they are)"},
+    };
+    for (const auto& c : cases) {
+        writeFile(dir.file(c.name), c.input);
+        const Result result = runCli(dir.path(), std::string("disasm ") + c.name + " out.prn");
+        EXPECT_EQ(result.status, 0) << c.name;
+        EXPECT_EQ(result.err, "tavik-cli: " + std::string(c.name) + ": warning: " + c.warning + "\n");
+        // The listing is the windows' own, word for word.
+        const Result piped = runCli(dir.path(), "disasm - -", c.input);
+        EXPECT_EQ(readFile(dir.file("out.prn")), piped.out) << c.name;
+    }
+    // The configuration word, the ID locations and the EEPROM lie beyond the
+    // program memory: a whole gpasm program draws no warning.
+    EXPECT_EQ(runCli(dir.path(), "disasm " + std::string(TAVIK_TEST_DATA) + "/crossing84.hex out.prn").err, "");
+}
+
+}  // namespace
