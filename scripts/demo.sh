@@ -5,7 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh >/dev/null
+echo "Configuring the build in build/ ..."
+cmake -S . -B build -G Ninja >/dev/null
+echo "Building tavik-cli (the windows and the tests are built by scripts/test.sh) ..."
+cmake --build build --target tavik-cli
 build/tavik-cli disasm examples/blink84.hex build/blink84.prn
 build/tavik-cli disasm --encoding utf8 examples/blink84.hex build/blink84.utf8.prn
 echo "Listing of examples/blink84.hex (first 48 of 1024 lines; all in build/blink84.prn):"

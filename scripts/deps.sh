@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev   # tests and benchmarks
   gputils                         # gpasm/gpdasm: test programs and an independent check
   fonts-ipafont-gothic            # stands in for the forms' Japanese face
+  xvfb xdotool                    # a window on a virtual display, driven by keys (a test)
   help2man                        # tavik-cli's man page, from its help
   dpkg-dev file                   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
   desktop-file-utils              # checks the desktop entries

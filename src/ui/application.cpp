@@ -28,6 +28,9 @@ int runWindow(int& argc, char** argv, const Row& row) {
     QApplication app(argc, argv);
     setUpApplication(app);
     Window window(row);
+    QStringList paths;  // what is left once Qt has taken its own options
+    for (int i = 1; i < argc; ++i) paths.append(QString::fromLocal8Bit(argv[i]));
+    window.setPaths(paths);
     window.show();
     return app.exec();
 }

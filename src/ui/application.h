@@ -13,12 +13,13 @@ namespace tavik {
 /// faces and the forms' default font.
 void setUpApplication(QApplication& app);
 
-/// The whole main of a disassembler program: its window for the
-/// configuration, open until the user closes it.
+/// The whole main of a disassembler program, `PROGRAM [INPUT [OUTPUT]]`: its
+/// window for the configuration, the paths given in its boxes, open until the
+/// user closes it.
 int runDisassemblerProgram(int& argc, char** argv, const DisassemblerConfig& config);
 
-/// The whole main of a converter program: its window, open until the user
-/// closes it.
+/// The whole main of a converter program, `PROGRAM [INPUT [OUTPUT]]`: its
+/// window, the paths given in its boxes, open until the user closes it.
 int runConverterProgram(int& argc, char** argv, const Converter& converter);
 
 }  // namespace tavik

@@ -1,13 +1,19 @@
 // Form: the window every program shows, its print surface, and the controls all forms share.
 #include "ui/form.h"
 
+#include <filesystem>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 #include "ui/child_job.h"
 
@@ -41,6 +47,7 @@ Form::Form(QWidget* parent) : QWidget(parent) {
     setWindowTitle("Form1");
     setFixedSize(twipsToPixels(kClientWidthTwips, logicalDpi()), twipsToPixels(kClientHeightTwips, logicalDpi()));
     reportError_ = [this](const QString& message) { QMessageBox::critical(this, "Form1", message); };
+    setAcceptDrops(true);
 }
 
 void Form::place(QWidget* control, const char* name, TwipsRect where) const {
@@ -90,7 +97,26 @@ std::string filePath(const QLineEdit& box) {
     return path == "-" ? "./-" : path;
 }
 
+// The report of a failed run: the file named as the user typed it and, for
+// a relative path, the folder it was looked up in.
+QString describeFailure(std::string message, const QStringList& typedPaths, const QStringList& usedPaths) {
+    for (qsizetype i = 0; i < typedPaths.size(); ++i) {
+        const std::string typed = typedPaths[i].toStdString();
+        const std::string used = usedPaths[i].toStdString();
+        if (!message.starts_with(used + ": ")) continue;
+        message.replace(0, used.size(), typed);
+        if (!typed.starts_with('/')) message += "\n(looked up in the folder " + std::filesystem::current_path().string() + ")";
+        break;
+    }
+    return QString::fromStdString(message);
+}
+
 }  // namespace
+
+void Form::setPaths(const QStringList& paths) {
+    if (!paths.empty()) inputPathEdit_->setText(paths[0]);
+    if (paths.size() > 1) outputPathEdit_->setText(paths[1]);
+}
 
 void Form::start() {
     if (job_ != nullptr) return;  // one run at a time
@@ -101,7 +127,22 @@ void Form::start() {
     const std::optional<std::string> failure = job.wait();
     job_ = nullptr;
     update();
-    if (failure) reportError_(QString::fromStdString(*failure));
+    if (failure) {
+        reportError_(describeFailure(*failure, {inputPathEdit_->text(), outputPathEdit_->text()},
+                                     {QString::fromStdString(input), QString::fromStdString(output)}));
+    }
+}
+
+void Form::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.empty() && urls.front().isLocalFile()) event->acceptProposedAction();
+}
+
+void Form::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.empty() || !urls.front().isLocalFile()) return;
+    inputPathEdit_->setText(urls.front().toLocalFile());
+    event->acceptProposedAction();
 }
 
 void Form::closeEvent(QCloseEvent* event) {

@@ -16,6 +16,8 @@
 
 class QLabel;
 class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
 class QLineEdit;
 
 namespace tavik {
@@ -42,6 +44,11 @@ public:
 
     /// Replaces the message box that reports a failed run (tests).
     void setErrorReporter(ErrorReporter reporter) { reportError_ = std::move(reporter); }
+
+    /// Puts the paths a program was started with in the boxes: the input,
+    /// and the output when there is a second one (a file manager's "Open
+    /// with" gives one).
+    void setPaths(const QStringList& paths);
 
     /// The run of a press of START: the job, with the paths the boxes hold,
     /// done in a child process while the window goes on painting; a failure
@@ -82,6 +89,9 @@ protected:
 
     /// Closing the window during a run cancels it: no file changes.
     void closeEvent(QCloseEvent* event) override;
+    /// A file dropped on the window becomes the input.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
     /// Names a control after the form's control and puts it at its place.
     void place(QWidget* control, const char* name, TwipsRect where) const;

@@ -10,9 +10,14 @@
 #include <map>
 #include <memory>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -142,6 +147,37 @@ TEST(WindowPaths, ADashIsAFileOfThatName) {
     EXPECT_TRUE(reports.empty());
     EXPECT_EQ(test::readFile(dir.file("-")), test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"-"});
+}
+
+TEST(WindowPaths, ARelativePathIsReportedWithItsFolder) {
+    test::TempDir dir;
+    const WorkingFolder here(dir.path());
+    DisassemblerWindow window(kTavik);
+    std::vector<std::string> reports;
+    test::prepare(window, "missing.hex", "-", reports);
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "missing.hex: cannot open the input file (error 2: No such file or directory)\n"
+                          "(looked up in the folder " + std::filesystem::current_path().string() + ")");
+}
+
+TEST(WindowPaths, StartPathsAndADroppedFile) {
+    ConverterWindow window(kWordsplitConverter);
+    window.setPaths({"in.hlr"});
+    EXPECT_EQ(child<QLineEdit>(window, "Text1")->text(), "in.hlr");
+    EXPECT_EQ(child<QLineEdit>(window, "Text2")->text(), "hexhlo.obj");
+    window.setPaths({"a", "b"});
+    EXPECT_EQ(child<QLineEdit>(window, "Text2")->text(), "b");
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile("/tmp/dropped.hlr")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_EQ(child<QLineEdit>(window, "Text1")->text(), "/tmp/dropped.hlr");
+    EXPECT_EQ(child<QLineEdit>(window, "Text2")->text(), "b");
 }
 
 TEST(WindowRuns, AnEndlessRunLeavesTheWindowAliveAndClosingItChangesNoFile) {
