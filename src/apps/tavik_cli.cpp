@@ -16,6 +16,7 @@
 #include "disasm/disassemble.h"
 #include "firmware/check_report.h"
 #include "image/load_hex_image.h"
+#include "listing/list_command.h"
 #include "parts/parts.h"
 
 namespace {
@@ -124,6 +125,20 @@ int main(int argc, char** argv) {
     check->add_flag("--json", checkJson, "one JSON array, an object per file");
     check->add_option("FILE", checkFiles, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
 
+    // The analysed listing of a whole firmware file.
+    std::string listDevice;
+    std::string listFormat = "text";
+    Paths listPaths{"", "-"};
+    CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
+                                                "branch targets named for the part");
+    list->add_option("--device", listDevice, "the part (required): 16f877a, pic16f877a or PIC16F877A")
+        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    list->add_option("--format", listFormat, "text, json or csv")
+        ->check(CLI::IsMember({"text", "json", "csv"}))
+        ->capture_default_str();
+    list->add_option("INPUT", listPaths.input, "Intel HEX file (INHX8M or INHX32), - for standard input")->required();
+    list->add_option("OUTPUT", listPaths.output, "output file, - for standard output")->capture_default_str();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -132,6 +147,7 @@ int main(int argc, char** argv) {
 
     if (devices->parsed()) return runDevices();
     if (check->parsed()) return runCheck(checkFiles, checkDevice, checkJson);
+    if (list->parsed()) return runList(listDevice, listFormat, listPaths.input, listPaths.output);
 
     EchoSurface echo;
     QuietSurface quiet;

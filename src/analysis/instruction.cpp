@@ -1,0 +1,62 @@
+// Decoding one word by the opcode table.
+#include "analysis/instruction.h"
+
+#include <algorithm>
+
+namespace tavik {
+
+Instruction decodeInstruction(std::uint16_t word) {
+    word &= 0x3FFF;
+    const auto row = std::upper_bound(kOpcodeRows.begin(), kOpcodeRows.end(), word,
+                                      [](std::uint16_t w, const OpcodeRow& r) { return w < r.first; }) - 1;
+    Instruction in{&*row, word, 0, 0, false, 0, 0};
+    switch (row->kind) {
+    case OperandKind::File:
+    case OperandKind::FileDest:
+        in.file = static_cast<std::uint8_t>(word & 0x7F);
+        in.toFile = (word & 0x80) != 0;
+        break;
+    case OperandKind::FileBit:
+        in.file = static_cast<std::uint8_t>(word & 0x7F);
+        in.bit = static_cast<std::uint8_t>((word >> 7) & 7);
+        break;
+    case OperandKind::Tris:
+        in.file = static_cast<std::uint8_t>(word & 0x07);
+        break;
+    case OperandKind::Literal:
+        in.literal = static_cast<std::uint8_t>(word & 0xFF);
+        break;
+    case OperandKind::Address:
+        in.address = static_cast<std::uint16_t>(word & 0x7FF);
+        break;
+    case OperandKind::None:
+    case OperandKind::Invalid:
+        break;
+    }
+    if (row->kind == OperandKind::File) in.toFile = true;
+    return in;
+}
+
+bool Instruction::isCanonical() const {
+    switch (row->kind) {
+    case OperandKind::Invalid:
+        return false;
+    case OperandKind::None:
+        return word == row->canonical;
+    case OperandKind::File:
+        return word == (row->canonical | file);
+    case OperandKind::FileDest:
+        return word == (row->canonical | (toFile ? 0x80 : 0) | file);
+    case OperandKind::FileBit:
+        return word == (row->canonical | (bit << 7) | file);
+    case OperandKind::Literal:
+        return word == (row->canonical | literal);
+    case OperandKind::Address:
+        return word == (row->canonical | address);
+    case OperandKind::Tris:
+        return false;  // assemblers differ on TRIS; write the word itself
+    }
+    return false;
+}
+
+}  // namespace tavik

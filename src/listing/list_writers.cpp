@@ -1,0 +1,255 @@
+// Writing the analysed listing as text, JSON and CSV.
+#include "listing/list_writers.h"
+
+#include <cstdio>
+
+#include "listing/listing_row.h"
+
+namespace tavik {
+
+namespace {
+
+std::string hex(unsigned value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+    return buffer;
+}
+
+void pad(std::string& line, std::size_t column) {
+    if (line.size() < column) line.append(column - line.size(), ' ');
+}
+
+std::string numberOrNull(int value) { return value < 0 ? std::string("null") : std::to_string(value); }
+
+// --- text ---------------------------------------------------------------------
+
+void writeTextProgram(const ListingInput& input, ByteSink& out) {
+    const Analysis& analysis = input.analysis;
+    ListingRow row;
+    std::string line;
+    bool inRun = false;
+    for (int a = 0; a < analysis.size(); ++a) {
+        if (!analysis.at(a).set) {
+            inRun = false;
+            continue;
+        }
+        if (!inRun) {
+            out.write("\n            ORG     0x" + hex(static_cast<unsigned>(a), 4) + "\n");
+            inRun = true;
+        }
+        fillListingRow(analysis, a, row);
+        line = hex(static_cast<unsigned>(a), 4) + "  " + hex(row.word, 4) + "  ";
+        if (!row.label.empty()) line += row.label + ":";
+        pad(line, 32);
+        line += row.mnemonic;
+        if (!row.operands.empty()) {
+            pad(line, 40);
+            line += row.operands;
+        }
+        if (!row.comment.empty()) {
+            pad(line, 64);
+            line += "; " + row.comment;
+        }
+        line += '\n';
+        out.write(line);
+    }
+}
+
+std::string printable(unsigned byte) { return byte >= 0x20 && byte < 0x7F ? std::string(1, static_cast<char>(byte)) : "."; }
+
+void writeTextTail(const ListingInput& input, ByteSink& out) {
+    const Firmware& f = input.firmware;
+    const Part& part = *input.analysis.part;
+    if (f.hasId()) {
+        out.write("\n; ID locations\n");
+        for (int i = 0; i < kIdWords; ++i) {
+            const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
+            if (cell.isSet()) out.write(hex(static_cast<unsigned>(kIdFirstAddress + i), 4) + "  " + hex(cell.value, 4) + "\n");
+        }
+    }
+    if (f.config.isSet()) {
+        std::string line = "\n; configuration word\n" + hex(kConfigAddress, 4) + "  " + hex(f.config.value, 4) + " ";
+        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
+            line += " " + std::string(field.field) + "=" + std::string(field.setting);
+        }
+        out.write(line + "\n");
+    }
+    if (f.eepromCount() > 0) {
+        out.write("\n; EEPROM\n");
+        for (int rowStart = 0; rowStart < part.eepromBytes; rowStart += 16) {
+            bool any = false;
+            for (int i = 0; i < 16; ++i) any = any || f.eeprom[static_cast<std::size_t>(rowStart + i)].isSet();
+            if (!any) continue;
+            std::string line = hex(static_cast<unsigned>(kEepromFirstAddress + rowStart), 4) + " ";
+            std::string text;
+            for (int i = 0; i < 16 && rowStart + i < part.eepromBytes; ++i) {
+                const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(rowStart + i)];
+                line += cell.isSet() ? " " + hex(cell.value & 0xFFu, 2) : std::string(" --");
+                text += cell.isSet() ? printable(cell.value & 0xFFu) : " ";
+            }
+            out.write(line + "  |" + text + "|\n");
+        }
+    }
+}
+
+// --- CSV ----------------------------------------------------------------------
+
+void csvField(std::string& line, std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+        line += text;
+        return;
+    }
+    line += '"';
+    for (const char c : text) {
+        if (c == '"') line += '"';
+        line += c;
+    }
+    line += '"';
+}
+
+}  // namespace
+
+std::string_view hexFormatName(HexFormat format) { return format == HexFormat::Inhx32 ? "inhx32" : "inhx8m"; }
+
+std::string jsonQuoted(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            quoted += escape;
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+void writeTextListing(const ListingInput& input, ByteSink& out) {
+    const Part& part = *input.analysis.part;
+    const Firmware::Span span = input.firmware.programSpan();
+    out.write("; " + std::string(part.name) + ", " + input.fileName + " (" +
+              (input.firmware.format == HexFormat::Inhx32 ? "INHX32" : "INHX8M") + "): " + std::to_string(span.count) +
+              " program word" + (span.count == 1 ? "" : "s") + "\n");
+    writeTextProgram(input, out);
+    writeTextTail(input, out);
+}
+
+void writeJsonListing(const ListingInput& input, ByteSink& out) {
+    const Firmware& f = input.firmware;
+    const Part& part = *input.analysis.part;
+    out.write("{\"file\": " + jsonQuoted(input.fileName) + ", \"device\": " + jsonQuoted(part.key) +
+              ", \"format\": \"" + std::string(hexFormatName(f.format)) + "\",\n\"program\": [");
+    ListingRow row;
+    std::string line;
+    bool first = true;
+    for (int a = 0; a < input.analysis.size(); ++a) {
+        if (!input.analysis.at(a).set) continue;
+        fillListingRow(input.analysis, a, row);
+        line = first ? "\n" : ",\n";
+        first = false;
+        line += " {\"address\": " + std::to_string(a) + ", \"word\": " + std::to_string(row.word) + ", \"label\": " +
+                (row.label.empty() ? "null" : jsonQuoted(row.label)) + ", \"mnemonic\": " + jsonQuoted(row.mnemonic) +
+                ", \"operands\": " + jsonQuoted(row.operands) + ", \"register\": ";
+        if (!row.hasRegister) {
+            line += "null";
+        } else {
+            line += "{\"address\": " + numberOrNull(row.registerAddress) + ", \"name\": " +
+                    (row.registerName.empty() ? "null" : jsonQuoted(row.registerName)) + ", \"candidates\": [";
+            for (int i = 0; i < row.candidateCount; ++i) {
+                line += (i > 0 ? ", " : "") + jsonQuoted(row.candidates[static_cast<std::size_t>(i)]);
+            }
+            line += "]}";
+        }
+        line += ", \"bit\": " + (row.bit.empty() ? std::string("null") : jsonQuoted(row.bit)) +
+                ", \"target\": " + numberOrNull(row.target) + ", \"comment\": " + jsonQuoted(row.comment) +
+                ", \"reached\": " + (row.reached ? "true" : "false") + "}";
+        out.write(line);
+    }
+    out.write(first ? "],\n" : "\n],\n");
+
+    std::string tail = "\"id\": ";
+    if (!f.hasId()) {
+        tail += "null";
+    } else {
+        tail += "[";
+        for (int i = 0; i < kIdWords; ++i) {
+            const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
+            tail += (i > 0 ? ", " : "") + (cell.isSet() ? std::to_string(cell.value) : std::string("null"));
+        }
+        tail += "]";
+    }
+    tail += ",\n\"config\": {\"word\": " + (f.config.isSet() ? std::to_string(f.config.value) : "null") + ", \"fields\": {";
+    if (f.config.isSet()) {
+        bool firstField = true;
+        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
+            tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
+            firstField = false;
+        }
+    }
+    tail += "}},\n\"eeprom\": [";
+    bool firstByte = true;
+    for (int i = 0; i < part.eepromBytes; ++i) {
+        const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(i)];
+        if (!cell.isSet()) continue;
+        tail += (firstByte ? "" : ", ") + std::string("{\"address\": ") + std::to_string(i) +
+                ", \"byte\": " + std::to_string(cell.value & 0xFFu) + "}";
+        firstByte = false;
+    }
+    tail += "],\n\"diagnostics\": [";
+    for (std::size_t i = 0; i < input.diagnostics.size(); ++i) {
+        const Diagnostic& d = input.diagnostics[i];
+        tail += std::string(i > 0 ? ",\n " : "\n ") + "{\"line\": " + std::to_string(d.line) + ", \"column\": " +
+                std::to_string(d.column) + ", \"severity\": \"" +
+                (d.severity() == Severity::Error ? "error" : "warning") + "\", \"kind\": \"" +
+                std::string(kindName(d.kind)) + "\", \"message\": " + jsonQuoted(d.message) + "}";
+    }
+    tail += input.diagnostics.empty() ? "]}\n" : "\n]}\n";
+    out.write(tail);
+}
+
+void writeCsvListing(const ListingInput& input, ByteSink& out) {
+    out.write("address,word,label,mnemonic,operands,register_address,register_name,register_candidates,bit,target,"
+              "comment,reached\n");
+    ListingRow row;
+    std::string line;
+    std::string candidates;
+    for (int a = 0; a < input.analysis.size(); ++a) {
+        if (!input.analysis.at(a).set) continue;
+        fillListingRow(input.analysis, a, row);
+        candidates.clear();
+        for (int i = 0; i < row.candidateCount; ++i) {
+            if (i > 0) candidates += ' ';
+            candidates += row.candidates[static_cast<std::size_t>(i)];
+        }
+        line = std::to_string(a) + "," + std::to_string(row.word) + ",";
+        csvField(line, row.label);
+        line += ',';
+        csvField(line, row.mnemonic);
+        line += ',';
+        csvField(line, row.operands);
+        line += ',' + (row.registerAddress >= 0 ? std::to_string(row.registerAddress) : std::string()) + ',';
+        csvField(line, row.registerName);
+        line += ',';
+        csvField(line, candidates);
+        line += ',';
+        csvField(line, row.bit);
+        line += ',' + (row.target >= 0 ? std::to_string(row.target) : std::string()) + ',';
+        csvField(line, row.comment);
+        line += row.reached ? ",true\n" : ",false\n";
+        out.write(line);
+    }
+}
+
+const ListingFormat* findListingFormat(std::string_view name) {
+    for (const ListingFormat& format : kListingFormats) {
+        if (format.name == name) return &format;
+    }
+    return nullptr;
+}
+
+}  // namespace tavik
