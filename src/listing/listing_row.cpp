@@ -15,6 +15,7 @@ void appendHex(std::string& text, unsigned value, int digits, const char* suffix
 
 std::string cellText(const RamCell& cell, int address) {
     if (cell.kind == RamKind::Special) return std::string(cell.reg->name);
+    if (cell.kind == RamKind::Unimplemented) return registerAddressText(address) + " (unimplemented)";
     return registerAddressText(address);
 }
 
