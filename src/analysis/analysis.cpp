@@ -94,11 +94,13 @@ public:
             propagate(kResetVector, reset);
         }
         if (valid(kInterruptVector)) propagate(kInterruptVector, topState());
-        while (!work_.empty()) {
-            const int item = work_.back();
-            work_.pop_back();
-            const int a = item >> 1;
-            const bool backward = (item & 1) != 0;
+        // The state forward first; the return states when it has settled,
+        // latest word first, so that most words are seen once each way.
+        while (!forward_.empty() || !backward_.empty()) {
+            const bool backward = forward_.empty();
+            std::vector<int>& work = backward ? backward_ : forward_;
+            const int a = work.back();
+            work.pop_back();
             queued_[static_cast<std::size_t>(a)] &= static_cast<std::uint8_t>(~(backward ? 2 : 1));
             if (backward) {
                 backwardStep(a);
@@ -120,7 +122,7 @@ private:
         std::uint8_t& q = queued_[static_cast<std::size_t>(a)];
         if ((q & flag) != 0) return;
         q = static_cast<std::uint8_t>(q | flag);
-        work_.push_back(a * 2 + (backward ? 1 : 0));
+        (backward ? backward_ : forward_).push_back(a);
     }
 
     void propagate(int b, const FlowState& state) {
@@ -283,6 +285,7 @@ private:
         if (valid(kResetVector)) word(kResetVector).labels |= kLabelReset;
         if (valid(kInterruptVector)) word(kInterruptVector).labels |= kLabelInterrupt;
         const unsigned allBanks = (1u << part_.banks) - 1;
+        std::vector<std::int16_t> resolved(128 * 16, -1);
         for (int a = 0; a < n_; ++a) {
             AnalysedWord& w = word(a);
             if (!w.set) continue;
@@ -292,7 +295,14 @@ private:
                 if (w.state.reached && valid(w.target)) word(w.target).labels |= op == Op::Call ? kLabelCall : kLabelGoto;
             }
             if (w.in.hasFile()) {
-                w.reg = resolveRegister(part_, w.in.file, w.state.reached ? bankMask(part_, w.state) : allBanks);
+                // 128 operands x 16 bank sets: each resolved once.
+                const unsigned mask = w.state.reached ? bankMask(part_, w.state) : allBanks;
+                std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * 16 + mask)];
+                if (slot < 0) {
+                    slot = static_cast<std::int16_t>(analysis_.uses.size());
+                    analysis_.uses.push_back(resolveRegister(part_, w.in.file, mask));
+                }
+                w.use = slot;
             }
         }
     }
@@ -305,7 +315,8 @@ private:
     std::vector<int> predHead_, edgeNext_, edgeFrom_;
     std::vector<int> callerHead_, callerNext_, callerFrom_;
     std::vector<std::uint8_t> queued_;
-    std::vector<int> work_;
+    std::vector<int> forward_;
+    std::vector<int> backward_;
 };
 
 }  // namespace

@@ -81,15 +81,22 @@ struct AnalysedWord {
     int target = -1;            // full program address of a CALL or GOTO; -1 when unknown
     std::array<int, 4> candidates{};  // the possible targets when PCLATH is unknown
     int candidateCount = 0;
-    RegisterUse reg;            // for a word with a register operand
+    std::int16_t use = -1;      // for a word with a register operand: its entry in Analysis::uses
 };
 
 /// The whole program memory of one firmware file, analysed for one part.
 struct Analysis {
     const Part* part = nullptr;
     std::vector<AnalysedWord> words;  // part->programWords entries; unset words have set = false
+    std::vector<RegisterUse> uses;    // each operand and bank set met, resolved once
 
     const AnalysedWord& at(int address) const { return words[static_cast<std::size_t>(address)]; }
+    /// What the register operand of the word at `address` reaches (empty for a word without one).
+    const RegisterUse& registerUse(int address) const {
+        static constexpr RegisterUse kNone{};
+        const std::int16_t use = at(address).use;
+        return use < 0 ? kNone : uses[static_cast<std::size_t>(use)];
+    }
     int size() const { return static_cast<int>(words.size()); }
 };
 

@@ -5,11 +5,38 @@
 
 namespace tavik {
 
-Instruction decodeInstruction(std::uint16_t word) {
-    word &= 0x3FFF;
+namespace {
+
+// The row of every word, by its top eight bits where one row holds all 256
+// words with them (0, 1, 2 and 3 are split finer): one look-up a word.
+constexpr std::array<std::uint8_t, 64> kRowOfTop = [] {
+    std::array<std::uint8_t, 64> rows{};
+    for (std::size_t top = 0; top < 64; ++top) {
+        const auto word = static_cast<int>(top << 8);
+        for (std::size_t i = 0; i < kOpcodeRows.size(); ++i) {
+            if (kOpcodeRows[i].first <= word && word <= kOpcodeRows[i].last) rows[top] = static_cast<std::uint8_t>(i);
+        }
+    }
+    return rows;
+}();
+
+const OpcodeRow* rowOf(std::uint16_t word) {
+    if (word >= 0x0200) {
+        const OpcodeRow* row = &kOpcodeRows[kRowOfTop[word >> 8]];
+        while (word > row->last) ++row;  // BCF..BTFSS, CALL, GOTO, MOVLW span several top values
+        return row;
+    }
     const auto row = std::upper_bound(kOpcodeRows.begin(), kOpcodeRows.end(), word,
                                       [](std::uint16_t w, const OpcodeRow& r) { return w < r.first; }) - 1;
-    Instruction in{&*row, word, 0, 0, false, 0, 0};
+    return &*row;
+}
+
+}  // namespace
+
+Instruction decodeInstruction(std::uint16_t word) {
+    word &= 0x3FFF;
+    const OpcodeRow* row = rowOf(word);
+    Instruction in{row, word, 0, 0, false, 0, 0};
     switch (row->kind) {
     case OperandKind::File:
     case OperandKind::FileDest:

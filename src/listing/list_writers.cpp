@@ -10,9 +10,15 @@ namespace tavik {
 namespace {
 
 std::string hex(unsigned value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
-    return buffer;
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+    return text;
+}
+
+void appendHex(std::string& text, unsigned value, int digits) {
+    const std::size_t at = text.size();
+    text.resize(at + static_cast<std::size_t>(digits));
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[at + static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
 }
 
 void pad(std::string& line, std::size_t column) {
@@ -38,8 +44,15 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
             inRun = true;
         }
         fillListingRow(analysis, a, row);
-        line = hex(static_cast<unsigned>(a), 4) + "  " + hex(row.word, 4) + "  ";
-        if (!row.label.empty()) line += row.label + ":";
+        line.clear();
+        appendHex(line, static_cast<unsigned>(a), 4);
+        line += "  ";
+        appendHex(line, row.word, 4);
+        line += "  ";
+        if (!row.label.empty()) {
+            line += row.label;
+            line += ':';
+        }
         pad(line, 32);
         line += row.mnemonic;
         if (!row.operands.empty()) {
@@ -48,7 +61,8 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
         }
         if (!row.comment.empty()) {
             pad(line, 64);
-            line += "; " + row.comment;
+            line += "; ";
+            line += row.comment;
         }
         line += '\n';
         out.write(line);

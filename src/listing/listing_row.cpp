@@ -1,16 +1,16 @@
 // Naming a program word's operands, bit, target and label from the analysis and the part's register map.
 #include "listing/listing_row.h"
 
-#include <cstdio>
 
 namespace tavik {
 
 namespace {
 
 void appendHex(std::string& text, unsigned value, int digits, const char* suffix = "") {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%0*X%s", digits, value, suffix);
-    text += buffer;
+    char buffer[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer[i] = "0123456789ABCDEF"[value & 0xF];
+    text.append(buffer, static_cast<std::size_t>(digits));
+    text += suffix;
 }
 
 std::string cellText(const RamCell& cell, int address) {
@@ -84,7 +84,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     row.comment.clear();
 
     if (row.hasRegister) {
-        const RegisterUse& use = w.reg;
+        const RegisterUse& use = analysis.registerUse(address);
         row.registerAddress = use.fullAddress;
         if (const RegisterInfo* reg = use.reg()) row.registerName.assign(reg->name);
         for (int i = 0; i < use.count; ++i) {
@@ -111,7 +111,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         if (in.kind() == OperandKind::FileDest) {
             row.operands += in.toFile ? ", F" : ", W";
         } else if (in.kind() == OperandKind::FileBit) {
-            const RegisterInfo* reg = use.reg();
+            const RegisterInfo* reg = analysis.registerUse(address).reg();
             if (reg != nullptr && !reg->bitName(in.bit).empty()) row.bit.assign(reg->bitName(in.bit));
             row.operands += ", ";
             row.operands += row.bit.empty() ? std::to_string(in.bit) : row.bit;

@@ -34,6 +34,10 @@ TEST(DecodeInstruction, EdgesOfTheTable) {
         EXPECT_EQ(in.row->mnemonic, c.mnemonic) << std::hex << c.word;
         EXPECT_EQ(in.isCanonical(), c.canonical) << std::hex << c.word;
     }
+    for (int word = 0; word <= 0x3FFF; ++word) {
+        const OpcodeRow& row = *decodeInstruction(static_cast<std::uint16_t>(word)).row;
+        ASSERT_TRUE(row.first <= word && word <= row.last) << std::hex << word;
+    }
     const Instruction bsf = decodeInstruction(0x1683);
     EXPECT_EQ(bsf.file, 0x03);
     EXPECT_EQ(bsf.bit, 5);
