@@ -75,6 +75,8 @@ public:
             const FirmwareCell& cell = firmware.program[static_cast<std::size_t>(a)];
             AnalysedWord& w = word(a);
             w.set = cell.isSet();
+            w.in.row = &kOpcodeRows[0];  // what an unset word decodes as, should anyone ask
+            if (!w.set) continue;
             w.word = static_cast<std::uint16_t>(cell.value & kMaxWordValue);
             w.in = decodeInstruction(w.word);
         }
@@ -285,6 +287,13 @@ private:
         if (valid(kResetVector)) word(kResetVector).labels |= kLabelReset;
         if (valid(kInterruptVector)) word(kInterruptVector).labels |= kLabelInterrupt;
         const unsigned allBanks = (1u << part_.banks) - 1;
+        std::array<std::uint8_t, 16> masks{};  // by the known RP1:RP0 bits and their values
+        for (unsigned i = 0; i < 16; ++i) {
+            FlowState state;
+            state.statusKnown = static_cast<std::uint8_t>((i & 3) << 5);
+            state.status = static_cast<std::uint8_t>(((i >> 2) & 3) << 5 & state.statusKnown);
+            masks[i] = static_cast<std::uint8_t>(bankMask(part_, state));
+        }
         std::vector<std::int16_t> resolved(128 * 16, -1);
         for (int a = 0; a < n_; ++a) {
             AnalysedWord& w = word(a);
@@ -296,7 +305,8 @@ private:
             }
             if (w.in.hasFile()) {
                 // 128 operands x 16 bank sets: each resolved once.
-                const unsigned mask = w.state.reached ? bankMask(part_, w.state) : allBanks;
+                const unsigned bits = ((w.state.statusKnown >> 5) & 3u) | (((w.state.status >> 5) & 3u) << 2);
+                const unsigned mask = w.state.reached ? masks[bits] : allBanks;
                 std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * 16 + mask)];
                 if (slot < 0) {
                     slot = static_cast<std::int16_t>(analysis_.uses.size());

@@ -1,7 +1,9 @@
 // Writing the analysed listing as text, JSON and CSV.
 #include "listing/list_writers.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "listing/listing_row.h"
 
@@ -15,24 +17,60 @@ std::string hex(unsigned value, int digits) {
     return text;
 }
 
-void appendHex(std::string& text, unsigned value, int digits) {
-    const std::size_t at = text.size();
-    text.resize(at + static_cast<std::size_t>(digits));
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[at + static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
-}
-
-void pad(std::string& line, std::size_t column) {
-    if (line.size() < column) line.append(column - line.size(), ' ');
-}
-
 std::string numberOrNull(int value) { return value < 0 ? std::string("null") : std::to_string(value); }
 
+// Appends `text` as a JSON string; an empty text as null when `emptyIsNull`.
+// Our own texts need no escapes; any byte that would is escaped all the same.
+void appendJson(std::string& line, const std::string& text, bool emptyIsNull = true) {
+    if (text.empty() && emptyIsNull) {
+        line += "null";
+        return;
+    }
+    for (const char c : text) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || c == 0x7F) {
+            line += jsonQuoted(text);
+            return;
+        }
+    }
+    line += '"';
+    line += text;
+    line += '"';
+}
+
 // --- text ---------------------------------------------------------------------
+
+// One line of the text listing, laid out in a fixed buffer (a line is far
+// shorter than the buffer; longer texts are cut, never overrun).
+class TextLine {
+public:
+    void clear() { size_ = 0; }
+    void hex(unsigned value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value >>= 4) put(i, "0123456789ABCDEF"[value & 0xF]);
+        size_ += static_cast<std::size_t>(digits);
+    }
+    void text(std::string_view t) {
+        const std::size_t n = std::min(t.size(), kSize - 1 - size_);
+        std::memcpy(buffer_ + size_, t.data(), n);
+        size_ += n;
+    }
+    void padTo(std::size_t column) {
+        while (size_ < column && size_ < kSize - 1) buffer_[size_++] = ' ';
+    }
+    std::string_view view() const { return {buffer_, size_}; }
+
+private:
+    static constexpr std::size_t kSize = 1024;
+    void put(int i, char c) {
+        if (size_ + static_cast<std::size_t>(i) < kSize - 1) buffer_[size_ + static_cast<std::size_t>(i)] = c;
+    }
+    char buffer_[kSize];
+    std::size_t size_ = 0;
+};
 
 void writeTextProgram(const ListingInput& input, ByteSink& out) {
     const Analysis& analysis = input.analysis;
     ListingRow row;
-    std::string line;
+    TextLine line;
     bool inRun = false;
     for (int a = 0; a < analysis.size(); ++a) {
         if (!analysis.at(a).set) {
@@ -45,27 +83,27 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
         }
         fillListingRow(analysis, a, row);
         line.clear();
-        appendHex(line, static_cast<unsigned>(a), 4);
-        line += "  ";
-        appendHex(line, row.word, 4);
-        line += "  ";
+        line.hex(static_cast<unsigned>(a), 4);
+        line.text("  ");
+        line.hex(row.word, 4);
+        line.text("  ");
         if (!row.label.empty()) {
-            line += row.label;
-            line += ':';
+            line.text(row.label);
+            line.text(":");
         }
-        pad(line, 32);
-        line += row.mnemonic;
+        line.padTo(32);
+        line.text(row.mnemonic);
         if (!row.operands.empty()) {
-            pad(line, 40);
-            line += row.operands;
+            line.padTo(40);
+            line.text(row.operands);
         }
         if (!row.comment.empty()) {
-            pad(line, 64);
-            line += "; ";
-            line += row.comment;
+            line.padTo(64);
+            line.text("; ");
+            line.text(row.comment);
         }
-        line += '\n';
-        out.write(line);
+        line.text("\n");
+        out.write(line.view());
     }
 }
 
@@ -166,22 +204,38 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
         fillListingRow(input.analysis, a, row);
         line = first ? "\n" : ",\n";
         first = false;
-        line += " {\"address\": " + std::to_string(a) + ", \"word\": " + std::to_string(row.word) + ", \"label\": " +
-                (row.label.empty() ? "null" : jsonQuoted(row.label)) + ", \"mnemonic\": " + jsonQuoted(row.mnemonic) +
-                ", \"operands\": " + jsonQuoted(row.operands) + ", \"register\": ";
+        line += " {\"address\": ";
+        line += std::to_string(a);
+        line += ", \"word\": ";
+        line += std::to_string(row.word);
+        line += ", \"label\": ";
+        appendJson(line, row.label);
+        line += ", \"mnemonic\": ";
+        appendJson(line, row.mnemonic, false);
+        line += ", \"operands\": ";
+        appendJson(line, row.operands, false);
+        line += ", \"register\": ";
         if (!row.hasRegister) {
             line += "null";
         } else {
-            line += "{\"address\": " + numberOrNull(row.registerAddress) + ", \"name\": " +
-                    (row.registerName.empty() ? "null" : jsonQuoted(row.registerName)) + ", \"candidates\": [";
+            line += "{\"address\": ";
+            line += numberOrNull(row.registerAddress);
+            line += ", \"name\": ";
+            appendJson(line, row.registerName);
+            line += ", \"candidates\": [";
             for (int i = 0; i < row.candidateCount; ++i) {
-                line += (i > 0 ? ", " : "") + jsonQuoted(row.candidates[static_cast<std::size_t>(i)]);
+                if (i > 0) line += ", ";
+                appendJson(line, row.candidates[static_cast<std::size_t>(i)], false);
             }
             line += "]}";
         }
-        line += ", \"bit\": " + (row.bit.empty() ? std::string("null") : jsonQuoted(row.bit)) +
-                ", \"target\": " + numberOrNull(row.target) + ", \"comment\": " + jsonQuoted(row.comment) +
-                ", \"reached\": " + (row.reached ? "true" : "false") + "}";
+        line += ", \"bit\": ";
+        appendJson(line, row.bit);
+        line += ", \"target\": ";
+        line += numberOrNull(row.target);
+        line += ", \"comment\": ";
+        appendJson(line, row.comment, false);
+        line += row.reached ? ", \"reached\": true}" : ", \"reached\": false}";
         out.write(line);
     }
     out.write(first ? "],\n" : "\n],\n");

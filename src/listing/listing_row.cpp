@@ -6,11 +6,23 @@ namespace tavik {
 
 namespace {
 
-void appendHex(std::string& text, unsigned value, int digits, const char* suffix = "") {
+void appendHex(std::string& text, unsigned value, int digits, char suffix = '\0') {
     char buffer[8];
     for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer[i] = "0123456789ABCDEF"[value & 0xF];
-    text.append(buffer, static_cast<std::size_t>(digits));
-    text += suffix;
+    buffer[digits] = suffix;
+    text.append(buffer, static_cast<std::size_t>(digits + (suffix != '\0' ? 1 : 0)));
+}
+
+// Appends the label of `address` (nothing when it has none).
+void appendLabel(std::string& text, const AnalysedWord& word, int address) {
+    if ((word.labels & kLabelReset) != 0) {
+        text += "reset_vector";
+    } else if ((word.labels & kLabelInterrupt) != 0) {
+        text += "interrupt_vector";
+    } else if ((word.labels & (kLabelCall | kLabelGoto)) != 0) {
+        text += (word.labels & kLabelCall) != 0 ? "sub_" : "lbl_";
+        appendHex(text, static_cast<unsigned>(address), 4);
+    }
 }
 
 std::string cellText(const RamCell& cell, int address) {
@@ -23,7 +35,7 @@ std::string pageList(const AnalysedWord& w) {
     std::string text;
     for (int i = 0; i < w.candidateCount; ++i) {
         if (i > 0) text += i + 1 == w.candidateCount ? " or " : ", ";
-        appendHex(text, static_cast<unsigned>(w.candidates[static_cast<std::size_t>(i)]), 4, "h");
+        appendHex(text, static_cast<unsigned>(w.candidates[static_cast<std::size_t>(i)]), 4, 'h');
     }
     return text;
 }
@@ -52,17 +64,8 @@ std::string registerAddressText(int address) {
 }
 
 std::string labelName(const AnalysedWord& word, int address) {
-    if ((word.labels & kLabelReset) != 0) return "reset_vector";
-    if ((word.labels & kLabelInterrupt) != 0) return "interrupt_vector";
     std::string text;
-    if ((word.labels & kLabelCall) != 0) {
-        text = "sub_";
-    } else if ((word.labels & kLabelGoto) != 0) {
-        text = "lbl_";
-    } else {
-        return text;
-    }
-    appendHex(text, static_cast<unsigned>(address), 4);
+    appendLabel(text, word, address);
     return text;
 }
 
@@ -72,7 +75,8 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     row.address = address;
     row.word = w.word;
     row.reached = w.state.reached;
-    row.label = labelName(w, address);
+    row.label.clear();
+    if (w.labels != 0) appendLabel(row.label, w, address);
     row.mnemonic.assign(in.row->mnemonic);
     row.operands.clear();
     row.hasRegister = in.hasFile();
@@ -136,9 +140,9 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         const bool named = w.target >= 0 && w.targetKnowledge != TargetKnowledge::Unknown;
         if (named) {
             row.target = w.target;
-            row.operands = labelName(analysis.at(w.target), w.target);
+            appendLabel(row.operands, analysis.at(w.target), w.target);
             std::string to = "to ";
-            appendHex(to, static_cast<unsigned>(w.target), 4, "h");
+            appendHex(to, static_cast<unsigned>(w.target), 4, 'h');
             if (w.targetKnowledge == TargetKnowledge::OnlyCode) {
                 to += ": PCLATH<4:3> unknown here, and only that page holds code there (of " + pageList(w) + ")";
             }
