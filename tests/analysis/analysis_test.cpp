@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/analysis.h"
+#include "listing/list_writers.h"
 #include "listing/listing_row.h"
 #include "parts/parts.h"
 
@@ -136,6 +137,39 @@ TEST(Analyse, ComputedJumpsAndTheInterruptVector) {
     EXPECT_TRUE(a.at(5).computedJump);
     EXPECT_EQ(rowAt(a, 5).comment, "computed jump (write to PCL)");
     EXPECT_FALSE(a.at(6).state.reached);
+}
+
+TEST(Analyse, AnyWordsOnEveryPartAreListedInEveryFormat) {
+    // Words of every kind (pseudo-random, so jumps, calls, tables and bank
+    // writes land anywhere), with gaps: the analysis ends and names within
+    // the part's tables.
+    Firmware firmware;
+    std::uint32_t seed = 12345;
+    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
+        seed = seed * 1103515245u + 12345u;
+        if ((seed >> 28) != 0) firmware.program[static_cast<std::size_t>(a)] = {static_cast<std::uint16_t>((seed >> 8) & 0x3FFF), 1};
+    }
+    const std::vector<Diagnostic> none;
+    for (const Part* part : kParts) {
+        const Analysis analysis = analyse(firmware, *part);
+        ASSERT_EQ(analysis.size(), part->programWords);
+        for (int a = 0; a < analysis.size(); ++a) {
+            const AnalysedWord& w = analysis.at(a);
+            if (w.target >= 0) {
+                EXPECT_LT(w.target, part->programWords);
+            }
+            if (w.in.hasFile() && w.state.reached) {
+                const RegisterUse& use = analysis.registerUse(a);
+                EXPECT_GE(use.count, 1);
+                EXPECT_EQ(use.bankMask & ~((1u << part->banks) - 1), 0u);
+            }
+        }
+        for (const ListingFormat& format : kListingFormats) {
+            StringSink out;
+            format.write(ListingInput{"x.hex", firmware, analysis, none}, out);
+            EXPECT_GT(out.text.size(), static_cast<std::size_t>(part->programWords)) << part->key << format.name;
+        }
+    }
 }
 
 }  // namespace
