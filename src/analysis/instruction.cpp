@@ -64,26 +64,31 @@ Instruction decodeInstruction(std::uint16_t word) {
     return in;
 }
 
-bool Instruction::isCanonical() const {
+std::uint16_t Instruction::canonicalWord() const {
     switch (row->kind) {
     case OperandKind::Invalid:
-        return false;
-    case OperandKind::None:
-        return word == row->canonical;
-    case OperandKind::File:
-        return word == (row->canonical | file);
-    case OperandKind::FileDest:
-        return word == (row->canonical | (toFile ? 0x80 : 0) | file);
-    case OperandKind::FileBit:
-        return word == (row->canonical | (bit << 7) | file);
-    case OperandKind::Literal:
-        return word == (row->canonical | literal);
-    case OperandKind::Address:
-        return word == (row->canonical | address);
     case OperandKind::Tris:
-        return false;  // assemblers differ on TRIS; write the word itself
+        return word;  // written as the word itself
+    case OperandKind::None:
+        return row->canonical;
+    case OperandKind::File:
+        return static_cast<std::uint16_t>(row->canonical | file);
+    case OperandKind::FileDest:
+        return static_cast<std::uint16_t>(row->canonical | (toFile ? 0x80 : 0) | file);
+    case OperandKind::FileBit:
+        return static_cast<std::uint16_t>(row->canonical | (bit << 7) | file);
+    case OperandKind::Literal:
+        return static_cast<std::uint16_t>(row->canonical | literal);
+    case OperandKind::Address:
+        return static_cast<std::uint16_t>(row->canonical | address);
     }
-    return false;
+    return word;
+}
+
+bool Instruction::isCanonical() const {
+    // Assemblers differ on TRIS; a word that is no instruction has no spelling.
+    if (row->kind == OperandKind::Invalid || row->kind == OperandKind::Tris) return false;
+    return word == canonicalWord();
 }
 
 }  // namespace tavik

@@ -119,6 +119,9 @@ struct Instruction {
     bool hasFile() const {
         return row->kind == OperandKind::File || row->kind == OperandKind::FileDest || row->kind == OperandKind::FileBit;
     }
+    /// The word an assembler writes for the decoded instruction (the word
+    /// itself for TRIS and for a word that is no instruction).
+    std::uint16_t canonicalWord() const;
     /// True when an assembler writing this instruction gives back this very word.
     bool isCanonical() const;
 };

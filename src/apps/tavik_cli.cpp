@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
                                                 "branch targets named for the part");
     list->add_option("--device", listDevice, "the part (required): 16f877a, pic16f877a or PIC16F877A")
         ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
-    list->add_option("--format", listFormat, "text, json or csv")
-        ->check(CLI::IsMember({"text", "json", "csv"}))
+    list->add_option("--format", listFormat, "text, json, csv or source")
+        ->check(CLI::IsMember({"text", "json", "csv", "source"}))
         ->capture_default_str();
     list->add_option("INPUT", listPaths.input, "Intel HEX file (INHX8M or INHX32), - for standard input")->required();
     list->add_option("OUTPUT", listPaths.output, "output file, - for standard output")->capture_default_str();

@@ -57,7 +57,7 @@ int listFirmware(const std::string& device, const std::string& format, const std
         std::string parts;
         for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
         errors.write("tavik-cli list: --device PART is required (a listing's names depend on the part); parts: " +
-                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv] INPUT [OUTPUT]\n");
+                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] INPUT [OUTPUT]\n");
         return 2;
     }
     const Part* part = findPart(device);
@@ -81,7 +81,7 @@ int listFirmware(const std::string& device, const std::string& format, const std
         }
         const Analysis analysis = analyse(firmware, *part);
         AtomicOutput out(output);
-        writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept}, out);
+        writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors}, out);
         out.commit();
         return 0;
     } catch (const RunError& error) {

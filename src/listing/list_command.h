@@ -9,7 +9,8 @@ namespace tavik {
 
 /// Reads `input` with readFirmware (its diagnostics go to `errors` as check
 /// prints them), analyses it for the part `device` and writes the listing in
-/// `format` (a name of kListingFormats) to `output` ("-": standard output),
+/// `format` (a name of kListingFormats; what a writer cannot write as the
+/// file has it is said on `errors`) to `output` ("-": standard output),
 /// atomically. Returns the exit status: 2 when `device` is empty or unknown or
 /// `format` unknown (a usage message on `errors`), 1 when the input cannot be
 /// read or nothing could be read from it (no file written), 0 otherwise, even

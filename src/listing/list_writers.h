@@ -19,6 +19,7 @@ struct ListingInput {
     const Firmware& firmware;
     const Analysis& analysis;
     const std::vector<Diagnostic>& diagnostics;
+    ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
 };
 
 using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);
@@ -42,10 +43,14 @@ void writeJsonListing(const ListingInput& input, ByteSink& out);
 /// columns (register.address as register_address ...).
 void writeCsvListing(const ListingInput& input, ByteSink& out);
 
-inline constexpr std::array<ListingFormat, 3> kListingFormats{{
+/// Assembly source that gpasm and MPASM assemble back to the same words (source_writer.h).
+void writeSourceListing(const ListingInput& input, ByteSink& out);
+
+inline constexpr std::array<ListingFormat, 4> kListingFormats{{
     {"text", "for a person at a terminal", writeTextListing},
     {"json", "one JSON object for tools", writeJsonListing},
     {"csv", "one CSV row per program word", writeCsvListing},
+    {"source", "assembly source that assembles back to the same words", writeSourceListing},
 }};
 
 /// The format of that name, or null.

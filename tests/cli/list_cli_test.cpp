@@ -67,6 +67,24 @@ TEST(CliList, UsageDiagnosticsAndTheExitStatus) {
     EXPECT_EQ(piped.out.rfind("; PIC16F877, standard input (INHX8M): 1 program word\n", 0), 0u) << piped.out;
 }
 
+TEST(CliList, SourceSaysWhatNoAssemblerCanWrite) {
+    TempDir dir;
+    writeFile(dir.file("wide.hex"), ":04000000FFFF0800F6\n:00000001FF\n");
+    const CliResult result = runCli(dir.path(), "list --device 16f84 --format source wide.hex");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "wide.hex:1:10: error: word 0000h above 3FFFh (FFFFh at 0000h), wider than 14 bits; left out\n"
+              "tavik-cli list: wide.hex: program word 0000h holds FFFFh, above 3FFFh: written as DW 0x3FFF (its low "
+              "14 bits)\n"
+              "tavik-cli list: wide.hex: 1 program word above 3FFFh written as the low 14 bits; the rest assembles "
+              "back to the same words\n");
+    EXPECT_NE(result.out.find("        processor 16f84\n        #include <p16f84.inc>\n"), std::string::npos);
+    EXPECT_NE(result.out.find("        dw      0x3FFF                  ; FFFFh in the file (line 1), wider than 14 "
+                              "bits: no assembler can write it; its low 14 bits\n        RETURN\n"),
+              std::string::npos)
+        << result.out;
+}
+
 // Reads the JSON with json.load and the CSV with csv.DictReader and checks
 // that both say the same of every word, with the values the source wrote.
 const char* kReadBack = R"PY(
