@@ -1,5 +1,6 @@
 /* Runs several commands in turn, round after round, and prints each one's
-   median wall time in milliseconds.
+   median wall time in milliseconds; then, for every command after the first,
+   the median of its round-by-round ratio to the first ("paired NAME RATIO").
    Usage: alternate ROUNDS "NAME=PROGRAM ARG..." ...
    Arguments are split at blanks (no quoting); standard output goes to /dev/null. */
 #include <fcntl.h>
@@ -63,6 +64,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
         }
+    }
+    static double ratios[kMaxRounds];
+    for (int c = 1; c < count; ++c) {
+        for (int r = 0; r < rounds; ++r) ratios[r] = times[c][r] / times[0][r];
+        qsort(ratios, rounds, sizeof(double), compare);
+        printf("paired %s %.3f\n", names[c], ratios[rounds / 2]);
     }
     for (int c = 0; c < count; ++c) {
         qsort(times[c], rounds, sizeof(double), compare);

@@ -19,6 +19,8 @@
 #include "disasm/profiles/device_profile.h"
 #include "disasm/profiles/disassembler_programs.h"
 #include "image/load_hex_image.h"
+#include "listing/list_command.h"
+#include "listing/list_writers.h"
 #include "firmware/check_report.h"
 #include "parts/parts.h"
 
@@ -194,6 +196,33 @@ Command addCheck(CLI::App& app) {
     return {check, [=](PrintSurface&) { return runCheck(options->files, options->device, options->json); }};
 }
 
+// The analysed listing of a whole firmware file.
+Command addList(CLI::App& app) {
+    struct Options {
+        std::string device;
+        std::string format{kListingFormats.front().name};
+        Paths paths{"", "-"};
+    };
+    auto options = std::make_shared<Options>();
+    std::vector<std::string> formats;
+    std::string formatHelp;
+    for (const ListingFormat& format : kListingFormats) {
+        formats.emplace_back(format.name);
+        formatHelp += (formatHelp.empty() ? "" : "; ") + std::string(format.name) + ": " + std::string(format.description);
+    }
+    CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
+                                                "branch targets named for the part");
+    list->add_option("--device", options->device, "the part (required): 16f877a, pic16f877a or PIC16F877A")
+        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    list->add_option("--format", options->format, formatHelp)->check(CLI::IsMember(formats))->capture_default_str();
+    list->add_option("INPUT", options->paths.input, "Intel HEX file (INHX8M or INHX32), - for standard input")
+        ->required();
+    list->add_option("OUTPUT", options->paths.output, "output file, - for standard output")->capture_default_str();
+    return {list, [=](PrintSurface&) {
+                return runList(options->device, options->format, options->paths.input, options->paths.output);
+            }};
+}
+
 Command addDevices(CLI::App& app) {
     return {app.add_subcommand("devices", "the parts known, with their memory sizes"),
             [](PrintSurface&) { return runDevices(); }};
@@ -262,6 +291,7 @@ int main(int argc, char** argv) {
     for (const Converter* converter : kConverters) commands.push_back(addConverter(app, *converter));
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
+    commands.push_back(addList(app));
     commands.push_back(addHelp(app, commands));
     app.footer(kExitStatus);
     for (const Command& command : commands) command.app->footer(kExitStatus);

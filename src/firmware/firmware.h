@@ -31,6 +31,10 @@ struct Firmware {
     std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
     FirmwareCell config;
     std::vector<FirmwareCell> eeprom = std::vector<FirmwareCell>(kMaxEepromBytes);  // low bytes only
+    /// Program words read with a value above 3FFFh: the whole 16-bit value and
+    /// its line. They are `range` errors and stay out of `program`; a listing
+    /// that must give back every word the file holds can still show them.
+    std::vector<FirmwareCell> wideProgram = std::vector<FirmwareCell>(kMaxProgramWords);
     bool sawEnd = false;
     std::uint64_t records = 0;  // records read without error
 

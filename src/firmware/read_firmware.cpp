@@ -304,6 +304,7 @@ private:
             if (fourteenBits && value > kMaxWordValue) {
                 if (range.count == 0) range.value = value;
                 range.add(word, column);
+                if (word < static_cast<std::uint64_t>(programWords)) firmware_.wideProgram[word] = {value, line_};
                 continue;
             }
             if (cell->isSet()) {

@@ -1,0 +1,63 @@
+// The analysis and the listing writers in process, on an 8K-word PIC16F877
+// program of the same shape as bench/list_vs_gpdasm.sh builds with gpasm.
+#include <benchmark/benchmark.h>
+
+#include "analysis/analysis.h"
+#include "listing/list_writers.h"
+#include "parts/parts.h"
+
+namespace {
+
+using namespace tavik;
+
+// Routines of 17 words in every page (bank switching, a skip, a loop, a call
+// to the next routine and one a page up through PCLATH), RETLW tables after.
+Firmware program() {
+    Firmware firmware;
+    auto set = [&](int address, int word) {
+        firmware.program[static_cast<std::size_t>(address)] = {static_cast<std::uint16_t>(word), 1};
+    };
+    set(0, 0x118A);  // bcf PCLATH, 3
+    set(1, 0x120A);  // bcf PCLATH, 4
+    set(2, 0x2808);  // goto 8
+    set(4, 0x0009);  // retfie
+    for (int page = 0; page < 4; ++page) {
+        int a = page == 0 ? 8 : page * 0x800;
+        for (int r = 0; r < 110; ++r, a += 17) {
+            const int loop = (a + 8) & 0x7FF;
+            const int words[] = {0x1683, 0x0186, 0x1283, 0x0806, 0x00A0 + r % 0x40, 0x1D03, 0x2800 | loop, 0x0AA1,
+                                 0x0BA2, 0x2800 | loop, r < 109 ? 0x2000 | ((a + 17) & 0x7FF) : 0x0000,
+                                 ((page + 1) & 1) ? 0x158A : 0x118A, ((page + 1) & 2) ? 0x160A : 0x120A,
+                                 page < 3 ? 0x2000 | (a & 0x7FF) : 0x0000,
+                                 (page & 1) ? 0x158A : 0x118A, (page & 2) ? 0x160A : 0x120A, 0x0008};
+            for (int i = 0; i < 17; ++i) set(a + i, words[i]);
+        }
+        set(a++, 0x0782);  // addwf PCL, f
+        for (; a < (page + 1) * 0x800; ++a) set(a, 0x3400 | (a & 0xFF));
+    }
+    return firmware;
+}
+
+void analyseProgram(benchmark::State& state) {
+    const Firmware firmware = program();
+    const Part& part = *findPart("16f877");
+    for (auto _ : state) benchmark::DoNotOptimize(analyse(firmware, part));
+}
+BENCHMARK(analyseProgram)->Unit(benchmark::kMicrosecond);
+
+void analyseAndWrite(benchmark::State& state, ListingWriter writer) {
+    const Firmware firmware = program();
+    const Part& part = *findPart("16f877");
+    const std::vector<Diagnostic> none;
+    for (auto _ : state) {
+        const Analysis analysis = analyse(firmware, part);
+        StringSink out;
+        writer(ListingInput{"p.hex", firmware, analysis, none}, out);
+        benchmark::DoNotOptimize(out.text.data());
+    }
+}
+BENCHMARK_CAPTURE(analyseAndWrite, text, writeTextListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(analyseAndWrite, json, writeJsonListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(analyseAndWrite, csv, writeCsvListing)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Decoding one word by the opcode table.
+#include "analysis/instruction.h"
+
+#include <algorithm>
+
+namespace tavik {
+
+namespace {
+
+// The row of every word, by its top eight bits where one row holds all 256
+// words with them (0, 1, 2 and 3 are split finer): one look-up a word.
+constexpr std::array<std::uint8_t, 64> kRowOfTop = [] {
+    std::array<std::uint8_t, 64> rows{};
+    for (std::size_t top = 0; top < 64; ++top) {
+        const auto word = static_cast<int>(top << 8);
+        for (std::size_t i = 0; i < kOpcodeRows.size(); ++i) {
+            if (kOpcodeRows[i].first <= word && word <= kOpcodeRows[i].last) rows[top] = static_cast<std::uint8_t>(i);
+        }
+    }
+    return rows;
+}();
+
+const OpcodeRow* rowOf(std::uint16_t word) {
+    if (word >= 0x0200) {
+        const OpcodeRow* row = &kOpcodeRows[kRowOfTop[word >> 8]];
+        while (word > row->last) ++row;  // BCF..BTFSS, CALL, GOTO, MOVLW span several top values
+        return row;
+    }
+    const auto row = std::upper_bound(kOpcodeRows.begin(), kOpcodeRows.end(), word,
+                                      [](std::uint16_t w, const OpcodeRow& r) { return w < r.first; }) - 1;
+    return &*row;
+}
+
+}  // namespace
+
+Instruction decodeInstruction(std::uint16_t word) {
+    word &= 0x3FFF;
+    const OpcodeRow* row = rowOf(word);
+    Instruction in{row, word, 0, 0, false, 0, 0};
+    switch (row->kind) {
+    case OperandKind::File:
+    case OperandKind::FileDest:
+        in.file = static_cast<std::uint8_t>(word & 0x7F);
+        in.toFile = (word & 0x80) != 0;
+        break;
+    case OperandKind::FileBit:
+        in.file = static_cast<std::uint8_t>(word & 0x7F);
+        in.bit = static_cast<std::uint8_t>((word >> 7) & 7);
+        break;
+    case OperandKind::Tris:
+        in.file = static_cast<std::uint8_t>(word & 0x07);
+        break;
+    case OperandKind::Literal:
+        in.literal = static_cast<std::uint8_t>(word & 0xFF);
+        break;
+    case OperandKind::Address:
+        in.address = static_cast<std::uint16_t>(word & 0x7FF);
+        break;
+    case OperandKind::None:
+    case OperandKind::Invalid:
+        break;
+    }
+    if (row->kind == OperandKind::File) in.toFile = true;
+    return in;
+}
+
+std::uint16_t Instruction::canonicalWord() const {
+    switch (row->kind) {
+    case OperandKind::Invalid:
+    case OperandKind::Tris:
+        return word;  // written as the word itself
+    case OperandKind::None:
+        return row->canonical;
+    case OperandKind::File:
+        return static_cast<std::uint16_t>(row->canonical | file);
+    case OperandKind::FileDest:
+        return static_cast<std::uint16_t>(row->canonical | (toFile ? 0x80 : 0) | file);
+    case OperandKind::FileBit:
+        return static_cast<std::uint16_t>(row->canonical | (bit << 7) | file);
+    case OperandKind::Literal:
+        return static_cast<std::uint16_t>(row->canonical | literal);
+    case OperandKind::Address:
+        return static_cast<std::uint16_t>(row->canonical | address);
+    }
+    return word;
+}
+
+bool Instruction::isCanonical() const {
+    // Assemblers differ on TRIS; a word that is no instruction has no spelling.
+    if (row->kind == OperandKind::Invalid || row->kind == OperandKind::Tris) return false;
+    return word == canonicalWord();
+}
+
+}  // namespace tavik

@@ -1,0 +1,99 @@
+// Running `tavik-cli list`: loader, analysis and writer, with the toolkit's usual handling of files and failures.
+#include "listing/list_command.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "common/atomic_output.h"
+#include "common/byte_source.h"
+#include "common/run_error.h"
+#include "firmware/read_firmware.h"
+#include "listing/list_writers.h"
+#include "parts/parts.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr std::size_t kMaxKeptDiagnostics = 10000;  // JSON keeps these; standard error gets them all
+
+// Prints each diagnostic as check does and keeps the first ones for the JSON listing.
+class ListDiagnostics final : public DiagnosticSink {
+public:
+    ListDiagnostics(const std::string& file, ByteSink& errors) : file_(file), errors_(errors) {}
+
+    void report(Diagnostic d) override {
+        const bool error = d.severity() == Severity::Error;
+        hasErrors = hasErrors || error;
+        errors_.write(file_ + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+                      (error ? "error: " : "warning: ") + d.message + "\n");
+        if (kept.size() < kMaxKeptDiagnostics) kept.push_back(std::move(d));
+    }
+
+    bool hasErrors = false;
+    std::vector<Diagnostic> kept;
+
+private:
+    const std::string& file_;
+    ByteSink& errors_;
+};
+
+class StandardError final : public ByteSink {
+public:
+    void write(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
+    using ByteSink::write;
+};
+
+bool setsAnything(const Firmware& f) {
+    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.eepromCount() > 0;
+}
+
+}  // namespace
+
+int listFirmware(const std::string& device, const std::string& format, const std::string& input,
+                 const std::string& output, ByteSink& errors) {
+    if (device.empty()) {
+        std::string parts;
+        for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
+        errors.write("tavik-cli list: --device PART is required (a listing's names depend on the part); parts: " +
+                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] INPUT [OUTPUT]\n");
+        return 2;
+    }
+    const Part* part = findPart(device);
+    if (part == nullptr) {
+        errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
+        return 2;
+    }
+    const ListingFormat* writer = findListingFormat(format);
+    if (writer == nullptr) {
+        errors.write("tavik-cli list: unknown format '" + format + "'\n");
+        return 2;
+    }
+    const std::string shownName = input == "-" ? "standard input" : input;
+    try {
+        ListDiagnostics diagnostics(shownName, errors);
+        ByteSource source(input);
+        const Firmware firmware = readFirmware(source, part, diagnostics);
+        if (diagnostics.hasErrors && !setsAnything(firmware)) {
+            errors.write("tavik-cli: " + shownName + ": nothing could be read; no listing written\n");
+            return 1;
+        }
+        const Analysis analysis = analyse(firmware, *part);
+        AtomicOutput out(output);
+        writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors}, out);
+        out.commit();
+        return 0;
+    } catch (const RunError& error) {
+        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+        return 1;
+    }
+}
+
+int runList(const std::string& device, const std::string& format, const std::string& input, const std::string& output) {
+    StandardError errors;
+    std::fflush(stdout);
+    return listFirmware(device, format, input, output, errors);
+}
+
+}  // namespace tavik

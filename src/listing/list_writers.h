@@ -1,0 +1,65 @@
+// The writers of the analysed listing (text, JSON, CSV), one table row each.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "common/byte_sink.h"
+#include "firmware/diagnostic.h"
+#include "firmware/firmware.h"
+
+namespace tavik {
+
+/// Everything a listing writer may show.
+struct ListingInput {
+    std::string fileName;  // as the user named it ("standard input" for -)
+    const Firmware& firmware;
+    const Analysis& analysis;
+    const std::vector<Diagnostic>& diagnostics;
+    ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
+};
+
+using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);
+
+/// One way of writing the listing.
+struct ListingFormat {
+    std::string_view name;
+    std::string_view description;
+    ListingWriter write;
+};
+
+/// Address, word, label, instruction with names, comment; then ID locations,
+/// configuration word with its fields, EEPROM rows (hex and ASCII).
+void writeTextListing(const ListingInput& input, ByteSink& out);
+
+/// One JSON object: file, device, format, program (an object per word), id,
+/// config, eeprom, diagnostics.
+void writeJsonListing(const ListingInput& input, ByteSink& out);
+
+/// RFC 4180: a header row and one row per program word, the JSON keys as
+/// columns (register.address as register_address ...).
+void writeCsvListing(const ListingInput& input, ByteSink& out);
+
+/// Assembly source that gpasm and MPASM assemble back to the same words (source_writer.h).
+void writeSourceListing(const ListingInput& input, ByteSink& out);
+
+inline constexpr std::array<ListingFormat, 4> kListingFormats{{
+    {"text", "for a person at a terminal", writeTextListing},
+    {"json", "one JSON object for tools", writeJsonListing},
+    {"csv", "one CSV row per program word", writeCsvListing},
+    {"source", "assembly source that assembles back to the same words", writeSourceListing},
+}};
+
+/// The format of that name, or null.
+const ListingFormat* findListingFormat(std::string_view name);
+
+/// "inhx8m" or "inhx32".
+std::string_view hexFormatName(HexFormat format);
+
+/// A JSON string literal of `text` (control characters escaped, bytes passed through).
+std::string jsonQuoted(std::string_view text);
+
+}  // namespace tavik

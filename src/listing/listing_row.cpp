@@ -1,0 +1,171 @@
+// Naming a program word's operands, bit, target and label from the analysis and the part's register map.
+#include "listing/listing_row.h"
+
+
+namespace tavik {
+
+namespace {
+
+void appendHex(std::string& text, unsigned value, int digits, char suffix = '\0') {
+    char buffer[8];
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer[i] = "0123456789ABCDEF"[value & 0xF];
+    buffer[digits] = suffix;
+    text.append(buffer, static_cast<std::size_t>(digits + (suffix != '\0' ? 1 : 0)));
+}
+
+// Appends the label of `address` (nothing when it has none).
+void appendLabel(std::string& text, const AnalysedWord& word, int address) {
+    if ((word.labels & kLabelReset) != 0) {
+        text += "reset_vector";
+    } else if ((word.labels & kLabelInterrupt) != 0) {
+        text += "interrupt_vector";
+    } else if ((word.labels & (kLabelCall | kLabelGoto)) != 0) {
+        text += (word.labels & kLabelCall) != 0 ? "sub_" : "lbl_";
+        appendHex(text, static_cast<unsigned>(address), 4);
+    }
+}
+
+std::string cellText(const RamCell& cell, int address) {
+    if (cell.kind == RamKind::Special) return std::string(cell.reg->name);
+    if (cell.kind == RamKind::Unimplemented) return registerAddressText(address) + " (unimplemented)";
+    return registerAddressText(address);
+}
+
+std::string pageList(const AnalysedWord& w) {
+    std::string text;
+    for (int i = 0; i < w.candidateCount; ++i) {
+        if (i > 0) text += i + 1 == w.candidateCount ? " or " : ", ";
+        appendHex(text, static_cast<unsigned>(w.candidates[static_cast<std::size_t>(i)]), 4, 'h');
+    }
+    return text;
+}
+
+std::string bankList(unsigned mask) {
+    std::string text;
+    for (int bank = 0; bank < 4; ++bank) {
+        if ((mask & (1u << bank)) == 0) continue;
+        if (!text.empty()) text += "/";
+        text += std::to_string(bank);
+    }
+    return text;
+}
+
+void addComment(std::string& comment, const std::string& text) {
+    if (!comment.empty()) comment += "; ";
+    comment += text;
+}
+
+}  // namespace
+
+std::string registerAddressText(int address) {
+    std::string text = "0x";
+    appendHex(text, static_cast<unsigned>(address), address > 0xFF ? 3 : 2);
+    return text;
+}
+
+std::string labelName(const AnalysedWord& word, int address) {
+    std::string text;
+    appendLabel(text, word, address);
+    return text;
+}
+
+void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
+    const AnalysedWord& w = analysis.at(address);
+    const Instruction& in = w.in;
+    row.address = address;
+    row.word = w.word;
+    row.reached = w.state.reached;
+    row.label.clear();
+    if (w.labels != 0) appendLabel(row.label, w, address);
+    row.mnemonic.assign(in.row->mnemonic);
+    row.operands.clear();
+    row.hasRegister = in.hasFile();
+    row.registerAddress = -1;
+    row.registerName.clear();
+    row.candidateCount = 0;
+    row.bit.clear();
+    row.target = -1;
+    row.comment.clear();
+
+    if (row.hasRegister) {
+        const RegisterUse& use = analysis.registerUse(address);
+        row.registerAddress = use.fullAddress;
+        if (const RegisterInfo* reg = use.reg()) row.registerName.assign(reg->name);
+        for (int i = 0; i < use.count; ++i) {
+            row.candidates[static_cast<std::size_t>(i)] =
+                cellText(use.cells[static_cast<std::size_t>(i)],
+                         use.count == 1 ? use.fullAddress : use.addresses[static_cast<std::size_t>(i)]);
+        }
+        row.candidateCount = use.count;
+        if (!row.registerName.empty()) {
+            row.operands = row.registerName;
+        } else if (use.count == 1) {
+            row.operands = registerAddressText(use.fullAddress);
+        } else {
+            row.operands = registerAddressText(in.file);
+            std::string list;
+            for (int i = 0; i < use.count; ++i) {
+                if (i > 0) list += i + 1 == use.count ? " or " : ", ";
+                list += row.candidates[static_cast<std::size_t>(i)];
+            }
+            addComment(row.comment, list + (use.bankMask == (1u << analysis.part->banks) - 1
+                                                ? " (bank unknown)"
+                                                : " (bank " + bankList(use.bankMask) + ")"));
+        }
+        if (in.kind() == OperandKind::FileDest) {
+            row.operands += in.toFile ? ", F" : ", W";
+        } else if (in.kind() == OperandKind::FileBit) {
+            const RegisterInfo* reg = analysis.registerUse(address).reg();
+            if (reg != nullptr && !reg->bitName(in.bit).empty()) row.bit.assign(reg->bitName(in.bit));
+            row.operands += ", ";
+            row.operands += row.bit.empty() ? std::to_string(in.bit) : row.bit;
+        }
+    }
+
+    switch (in.kind()) {
+    case OperandKind::Literal:
+        row.operands = "0x";
+        appendHex(row.operands, in.literal, 2);
+        break;
+    case OperandKind::Tris:
+        row.operands = std::to_string(in.file);
+        break;
+    case OperandKind::Invalid:
+        row.mnemonic = "DW";
+        row.operands = "0x";
+        appendHex(row.operands, w.word, 4);
+        addComment(row.comment, "no instruction");
+        break;
+    case OperandKind::Address: {
+        const bool named = w.target >= 0 && w.targetKnowledge != TargetKnowledge::Unknown;
+        if (named) {
+            row.target = w.target;
+            appendLabel(row.operands, analysis.at(w.target), w.target);
+            std::string to = "to ";
+            appendHex(to, static_cast<unsigned>(w.target), 4, 'h');
+            if (w.targetKnowledge == TargetKnowledge::OnlyCode) {
+                to += ": PCLATH<4:3> unknown here, and only that page holds code there (of " + pageList(w) + ")";
+            }
+            addComment(row.comment, to);
+        }
+        if (row.operands.empty()) {
+            row.operands = "0x";
+            appendHex(row.operands, w.target >= 0 ? static_cast<unsigned>(w.target) : in.address, w.target >= 0 ? 4 : 3);
+        }
+        if (!named && w.candidateCount > 1) addComment(row.comment, "PCLATH<4:3> unknown here: " + pageList(w));
+        break;
+    }
+    default:
+        break;
+    }
+    if (w.computedJump) {
+        int entries = 0;
+        while (address + 1 + entries < analysis.size() && analysis.at(address + 1 + entries).tableEntry) ++entries;
+        addComment(row.comment, entries > 0 ? "computed jump into the table of " + std::to_string(entries) + " " +
+                                                  std::string(analysis.at(address + 1).in.row->mnemonic) + " below"
+                                            : std::string("computed jump (write to PCL)"));
+    }
+    if (w.tableEntry) addComment(row.comment, "table entry");
+}
+
+}  // namespace tavik

@@ -1,0 +1,249 @@
+// `list --format source` assembled again by gpasm gives back every word of the
+// input, in every memory: gpasm-built programs (INHX8M and INHX32), a full
+// mkhex image, every 14-bit word value, damaged files, words above 3FFFh (their
+// low 14 bits, reported). And the header spelling of every named bit of every
+// part is what gpasm's headers define. Skipped when gpasm is not installed.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/analysis.h"
+#include "convert/mkhex.h"
+#include "firmware/read_firmware.h"
+#include "listing/source_writer.h"
+#include "parts/parts.h"
+#include "support/test_files.h"
+
+namespace tavik {
+namespace {
+
+const std::string kGpasm = TAVIK_GPASM;
+const std::string kData = TAVIK_TEST_DATA;
+
+bool gpasm(const test::TempDir& dir, const std::string& arguments) {
+    const std::string command = "cd '" + dir.path().string() + "' && '" + kGpasm + "' " + arguments + " >>log 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
+Firmware read(const std::string& path, const Part& part, DiagnosticList& diagnostics) {
+    ByteSource input(path);
+    return readFirmware(input, &part, diagnostics);
+}
+
+// The words a file gives back: its program words (the low 14 bits of one
+// above 3FFFh), ID locations, configuration word and EEPROM bytes.
+std::vector<std::pair<int, int>> words(const Firmware& f) {
+    std::vector<std::pair<int, int>> all;
+    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
+        const FirmwareCell& cell = f.program[static_cast<std::size_t>(a)];
+        const FirmwareCell& wide = f.wideProgram[static_cast<std::size_t>(a)];
+        if (cell.isSet()) {
+            all.emplace_back(a, cell.value);
+        } else if (wide.isSet()) {
+            all.emplace_back(a, wide.value & kMaxWordValue);
+        }
+    }
+    for (int i = 0; i < kIdWords; ++i) {
+        if (f.id[static_cast<std::size_t>(i)].isSet()) all.emplace_back(kIdFirstAddress + i, f.id[static_cast<std::size_t>(i)].value);
+    }
+    if (f.config.isSet()) all.emplace_back(kConfigAddress, f.config.value);
+    for (int i = 0; i < Firmware::kMaxEepromBytes; ++i) {
+        if (f.eeprom[static_cast<std::size_t>(i)].isSet()) all.emplace_back(kEepromFirstAddress + i, f.eeprom[static_cast<std::size_t>(i)].value);
+    }
+    return all;
+}
+
+struct RoundTrip {
+    std::string source;
+    std::string report;
+    std::vector<std::pair<int, int>> input;
+    std::vector<std::pair<int, int>> output;
+};
+
+// Writes the source of `hex` for `part`, assembles it and reads both.
+RoundTrip roundTrip(const test::TempDir& dir, const std::string& hex, const Part& part) {
+    RoundTrip trip;
+    DiagnosticList inputDiagnostics;
+    const Firmware firmware = read(hex, part, inputDiagnostics);
+    const Analysis analysis = analyse(firmware, part);
+    StringSink source;
+    StringSink report;
+    writeSourceListing(ListingInput{"in.hex", firmware, analysis, inputDiagnostics.items, &report}, source);
+    trip.source = source.text;
+    trip.report = report.text;
+    test::writeFile(dir.file("out.asm"), source.text);
+    std::remove(dir.file("out.hex").c_str());
+    EXPECT_TRUE(gpasm(dir, "-a inhx8m -o out.hex out.asm")) << test::readFile(dir.file("log")) << source.text;
+    DiagnosticList outputDiagnostics;
+    const Firmware back = read(dir.file("out.hex"), part, outputDiagnostics);
+    EXPECT_TRUE(outputDiagnostics.items.empty());
+    trip.input = words(firmware);
+    trip.output = words(back);
+    return trip;
+}
+
+void expectSameWords(const RoundTrip& trip) {
+    ASSERT_EQ(trip.input.size(), trip.output.size()) << trip.source;
+    for (std::size_t i = 0; i < trip.input.size(); ++i) {
+        ASSERT_EQ(trip.input[i], trip.output[i]) << "word " << std::hex << trip.input[i].first << "\n" << trip.source;
+    }
+}
+
+struct Program {
+    const char* path;  // under tests/data, or examples/
+    const char* device;
+};
+
+class SourceRoundTrip : public ::testing::TestWithParam<Program> {};
+
+TEST_P(SourceRoundTrip, GpasmBuiltProgramsInBothFormats) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    const Program& p = GetParam();
+    const Part& part = *findPart(p.device);
+    test::TempDir dir;
+    const std::string asmFile = std::string(p.path).rfind("examples/", 0) == 0
+                                    ? std::string(TAVIK_SOURCE_DIR) + "/" + p.path
+                                    : kData + "/" + p.path;
+    ASSERT_TRUE(gpasm(dir, "-a inhx8m -o i8m.hex '" + asmFile + "'") && gpasm(dir, "-o i32.hex '" + asmFile + "'"))
+        << test::readFile(dir.file("log"));
+    for (const char* hex : {"i8m.hex", "i32.hex"}) {
+        SCOPED_TRACE(hex);
+        const RoundTrip trip = roundTrip(dir, dir.file(hex), part);
+        EXPECT_GT(trip.input.size(), 3u);
+        expectSameWords(trip);
+        EXPECT_EQ(trip.report, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SourceRoundTrip,
+                         ::testing::Values(Program{"check84.asm", "16f84"}, Program{"crossing84.asm", "16f84"},
+                                           Program{"examples/blink84.asm", "16f84"}, Program{"check628.asm", "16f628"},
+                                           Program{"serial628.asm", "16f628"}, Program{"uart_echo628.asm", "16f628"},
+                                           Program{"list628.asm", "16f628"}, Program{"check877.asm", "16f877"},
+                                           Program{"logger877.asm", "16f877"}, Program{"list877.asm", "16f877"}),
+                         [](const auto& info) {
+                             std::string name = info.param.path;
+                             name = name.substr(name.rfind('/') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
+
+// An INHX8M file of `values` from word `first` on, 8 words a record.
+std::string inhx8m(int first, const std::vector<int>& values) {
+    std::string text;
+    char buffer[8];
+    for (std::size_t i = 0; i < values.size(); i += 8) {
+        const std::size_t n = std::min<std::size_t>(8, values.size() - i);
+        const int address = (first + static_cast<int>(i)) * 2;
+        std::vector<int> bytes{static_cast<int>(n * 2), address >> 8, address & 0xFF, 0};
+        for (std::size_t k = 0; k < n; ++k) {
+            bytes.push_back(values[i + k] & 0xFF);
+            bytes.push_back(values[i + k] >> 8);
+        }
+        int sum = 0;
+        text += ':';
+        for (const int b : bytes) {
+            std::snprintf(buffer, sizeof buffer, "%02X", b);
+            text += buffer;
+            sum += b;
+        }
+        std::snprintf(buffer, sizeof buffer, "%02X\n", (-sum) & 0xFF);
+        text += buffer;
+    }
+    return text;
+}
+
+TEST(SourceRoundTripEdges, EveryWordValueAndAFullMkhexImage) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    // Every 14-bit value, 8K at a time, as the whole program memory of a PIC16F877.
+    for (const int base : {0x0000, 0x2000}) {
+        SCOPED_TRACE(base);
+        std::vector<int> values;
+        for (int v = 0; v < 0x2000; ++v) values.push_back(base + v);
+        test::writeFile(dir.file("all.hex"), inhx8m(0, values) + ":00000001FF\n");
+        const RoundTrip trip = roundTrip(dir, dir.file("all.hex"), *findPart("16f877"));
+        ASSERT_EQ(trip.input.size(), 0x2000u);
+        expectSameWords(trip);
+    }
+    // A full 1024-word image from mkhex: 50 words of code, 974 of 3FFFh.
+    std::string list;
+    for (int i = 0; i < 1024; ++i) {
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X\r\n", i < 50 ? (i % 2 == 0 ? 0x3000 | i : 0x0080 | (0x0C + i % 0x40)) : 0x3FFF);
+        list += word;
+    }
+    test::writeFile(dir.file("image.hlo"), list);
+    mkhex(dir.file("image.hlo"), dir.file("image.hex"));
+    const RoundTrip image = roundTrip(dir, dir.file("image.hex"), *findPart("16f84"));
+    ASSERT_EQ(image.input.size(), 1024u);
+    expectSameWords(image);
+    EXPECT_NE(image.source.find("        dw      0x3FFF                  ; ADDLW 0xFF (an assembler writes 3EFFh)\n"),
+              std::string::npos);
+}
+
+TEST(SourceRoundTripEdges, DamagedFilesAndWordsAbove3FFFh) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    const RoundTrip damaged = roundTrip(dir, kData + "/damaged.hex", *findPart("16f84"));
+    EXPECT_GT(damaged.input.size(), 3u);
+    expectSameWords(damaged);
+
+    // Words above 3FFFh among good ones, EEPROM with gaps, ID words wider than a nibble.
+    test::writeFile(dir.file("wide.hex"), inhx8m(0, {0x2803, 0xFFFF, 0x0008, 0x3FFF, 0x4123}) +
+                                              inhx8m(0x2000, {0x1234, 0x0005}) + inhx8m(0x2007, {0x3F3A}) +
+                                              inhx8m(0x2100, {0x41, 0x42}) + inhx8m(0x2110, {0x43}) +
+                                              inhx8m(0x217E, {0x44, 0x45, 0x46}) + ":00000001FF\n");
+    const RoundTrip wide = roundTrip(dir, dir.file("wide.hex"), *findPart("16f877"));
+    expectSameWords(wide);
+    EXPECT_EQ(wide.input.size(), 5u + 2u + 1u + 6u);
+    EXPECT_EQ(wide.report,
+              "tavik-cli list: in.hex: program word 0001h holds FFFFh, above 3FFFh: written as DW 0x3FFF (its low 14 bits)\n"
+              "tavik-cli list: in.hex: program word 0004h holds 4123h, above 3FFFh: written as DW 0x0123 (its low 14 bits)\n"
+              "tavik-cli list: in.hex: 2 program words above 3FFFh written as the low 14 bits; the rest assembles back "
+              "to the same words\n");
+    EXPECT_NE(wide.source.find("org     0x2120    ; EEPROM cell 0x10 (gpasm counts an ORG in the EEPROM area in bytes"),
+              std::string::npos) << wide.source;
+
+    // A cell from 80h on after a gap: no ORG of gpasm's reaches it; written for MPASM and reported.
+    test::writeFile(dir.file("far.hex"), inhx8m(0x2100, {0x41}) + inhx8m(0x21F0, {0x42, 0x43}) + ":00000001FF\n");
+    const RoundTrip far = roundTrip(dir, dir.file("far.hex"), *findPart("16f877"));
+    EXPECT_EQ(far.output, (std::vector<std::pair<int, int>>{{0x2100, 0x41}}));
+    EXPECT_NE(far.source.find(";       org     0x21F0\n;       de      0x42, 0x43\n"), std::string::npos) << far.source;
+    EXPECT_EQ(far.report.substr(0, far.report.find('\n') + 1),
+              "tavik-cli list: in.hex: EEPROM cell F0h follows a gap and lies beyond what gpasm's ORG reaches "
+              "(cell 80h on): written for MPASM, commented out\n");
+    EXPECT_EQ(far.report.substr(far.report.find('\n') + 1),
+              "tavik-cli list: in.hex: 2 EEPROM cells that gpasm cannot place written for MPASM only; the rest "
+              "assembles back to the same words\n");
+}
+
+TEST(HeaderBitSymbol, EveryNamedBitOfEveryPartAsGpasmsHeadersDefineIt) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    EXPECT_EQ(headerBitSymbol("TO"), "NOT_TO");
+    EXPECT_EQ(headerBitSymbol("GO/DONE"), "GO_DONE");
+    EXPECT_EQ(headerBitSymbol("RP0"), "RP0");
+    test::TempDir dir;
+    for (const Part* part : kParts) {
+        SCOPED_TRACE(part->key);
+        std::string source = "        processor " + std::string(part->key) + "\n        #include <" +
+                             std::string(part->header) + ">\n        org 0\n";
+        std::vector<int> expected;
+        for (const RegisterInfo& reg : part->registers) {
+            for (int bit = 0; bit < 8; ++bit) {
+                if (reg.bitName(bit).empty()) continue;
+                source += "        dw " + headerBitSymbol(reg.bitName(bit)) + "\n";
+                expected.push_back(bit);
+            }
+        }
+        test::writeFile(dir.file("bits.asm"), source + "        end\n");
+        ASSERT_TRUE(gpasm(dir, "-a inhx8m -o bits.hex bits.asm")) << test::readFile(dir.file("log"));
+        DiagnosticList diagnostics;
+        const Firmware bits = read(dir.file("bits.hex"), *part, diagnostics);
+        for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bits.program[i].value, expected[i]) << i;
+    }
+}
+
+}  // namespace
+}  // namespace tavik
