@@ -5,6 +5,7 @@
 
 #include "common/atomic_output.h"
 #include "common/byte_source.h"
+#include "common/json_text.h"
 #include "common/run_error.h"
 #include "firmware/read_firmware.h"
 #include "parts/parts.h"
@@ -17,24 +18,6 @@ std::string hex4(unsigned value) {
     char text[16];
     std::snprintf(text, sizeof text, "%04Xh", value);
     return text;
-}
-
-std::string jsonString(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
 }
 
 // Writes each diagnostic as it comes and counts them.
@@ -52,7 +35,7 @@ public:
             out_.write(std::string(errors + warnings == 1 ? "\n" : ",\n") + "    {\"line\": " + std::to_string(d.line) +
                        ", \"column\": " + std::to_string(d.column) + ", \"severity\": \"" +
                        (error ? "error" : "warning") + "\", \"kind\": \"" + std::string(kindName(d.kind)) +
-                       "\", \"message\": " + jsonString(d.message) + "}");
+                       "\", \"message\": " + jsonQuoted(d.message) + "}");
         }
     }
 
@@ -131,7 +114,7 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
     if (part != nullptr && firmware.config.isSet()) {
         bool first = true;
         for (const DecodedField& field : decodeConfig(*part, firmware.config.value)) {
-            text += (first ? "" : ", ") + jsonString(field.field) + ": " + jsonString(field.setting);
+            text += (first ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
             first = false;
         }
     }
@@ -159,8 +142,8 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
         const std::string& file = files[i];
         const std::string shownName = file == "-" ? "standard input" : file;
         if (json) {
-            out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonString(shownName) + ", \"device\": " +
-                      (part != nullptr ? jsonString(part->key) : "null") + ",\n  \"diagnostics\": [");
+            out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonQuoted(shownName) + ", \"device\": " +
+                      (part != nullptr ? jsonQuoted(part->key) : "null") + ",\n  \"diagnostics\": [");
         }
         ReportSink sink(shownName, format, out);
         try {
@@ -179,7 +162,7 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
             errors.write(std::string("tavik-cli: ") + error.what() + "\n");
             if (json) {
                 out.write(std::string(sink.errors + sink.warnings > 0 ? "\n  ],\n  " : "],\n  ") +
-                          "\"error\": " + jsonString(error.what()) +
+                          "\"error\": " + jsonQuoted(error.what()) +
                           ", \"format\": null, \"program\": null, \"id\": null, \"config\": null, \"eeprom\": null}");
             }
         }

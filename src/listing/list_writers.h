@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "common/byte_sink.h"
+#include "common/json_text.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
 
@@ -58,8 +59,5 @@ const ListingFormat* findListingFormat(std::string_view name);
 
 /// "inhx8m" or "inhx32".
 std::string_view hexFormatName(HexFormat format);
-
-/// A JSON string literal of `text` (control characters escaped, bytes passed through).
-std::string jsonQuoted(std::string_view text);
 
 }  // namespace tavik
