@@ -2,7 +2,7 @@
    median wall time in milliseconds; then, for every command after the first,
    the median of its round-by-round ratio to the first ("paired NAME RATIO").
    Usage: alternate ROUNDS "NAME=PROGRAM ARG..." ...
-   Arguments are split at blanks (no quoting); standard output goes to /dev/null. */
+   Arguments are split at blanks (no quoting); standard output and error go to /dev/null. */
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -53,6 +53,7 @@ int main(int argc, char** argv) {
             if (pid == 0) {
                 const int null = open("/dev/null", O_WRONLY);
                 dup2(null, STDOUT_FILENO);
+                dup2(null, STDERR_FILENO);  /* warnings too: a failure shows in the exit status */
                 execvp(args[c][0], args[c]);
                 _exit(127);
             }
