@@ -9,7 +9,8 @@ namespace tavik {
 namespace {
 
 constexpr int kColumns = 64;  // words a line of cells
-constexpr int kCell = 3;      // pixels a word
+constexpr int kCell = 4;      // pixels across a word
+constexpr int kCellHeight = 3;  // pixels down a word
 constexpr int kMargin = 6;
 constexpr int kGap = 4;       // between a caption and its cells, and after the cells
 constexpr int kBigCell = 9;   // an ID location or the configuration word
@@ -85,8 +86,8 @@ MemoryMap::Layout MemoryMap::layout() const {
         l.pageTops.push_back(y);
         y += l.captionHeight + kGap;
         const int lines = (words + kColumns - 1) / kColumns;
-        l.pages.emplace_back(kMargin, y, kColumns * kCell, lines * kCell);
-        y += lines * kCell + kGap * 2;
+        l.pages.emplace_back(kMargin, y, kColumns * kCell, lines * kCellHeight);
+        y += lines * kCellHeight + kGap * 2;
     }
     l.idTop = y;
     y += l.captionHeight + kGap;
@@ -96,7 +97,7 @@ MemoryMap::Layout MemoryMap::layout() const {
     l.eepromTop = y;
     y += l.captionHeight + kGap;
     const int eepromBytes = document_ && document_->part ? document_->part->eepromBytes : 0;
-    l.eeprom = QRect(kMargin, y, kColumns * kCell, ((eepromBytes + kColumns - 1) / kColumns) * kCell);
+    l.eeprom = QRect(kMargin, y, kColumns * kCell, ((eepromBytes + kColumns - 1) / kColumns) * kCellHeight);
     y += l.eeprom.height() + kGap * 2;
     l.legendTop = y;
     y += 2 * l.captionHeight + kMargin;
@@ -113,7 +114,7 @@ QRect MemoryMap::cellRect(int address) const {
     const Layout l = layout();
     const QRect& page = l.pages[static_cast<std::size_t>(address / kPageWords)];
     const int inPage = address % kPageWords;
-    return {page.left() + (inPage % kColumns) * kCell, page.top() + (inPage / kColumns) * kCell, kCell, kCell};
+    return {page.left() + (inPage % kColumns) * kCell, page.top() + (inPage / kColumns) * kCellHeight, kCell, kCellHeight};
 }
 
 int MemoryMap::addressAt(QPoint point) const {
@@ -122,7 +123,7 @@ int MemoryMap::addressAt(QPoint point) const {
     for (std::size_t p = 0; p < l.pages.size(); ++p) {
         if (!l.pages[p].contains(point)) continue;
         const int column = (point.x() - l.pages[p].left()) / kCell;
-        const int line = (point.y() - l.pages[p].top()) / kCell;
+        const int line = (point.y() - l.pages[p].top()) / kCellHeight;
         const int address = static_cast<int>(p) * kPageWords + line * kColumns + column;
         return address < document_->analysis.size() ? address : -1;
     }
@@ -146,7 +147,7 @@ void MemoryMap::paintEvent(QPaintEvent*) {
         const int last = std::min(first + kPageWords, programWords) - 1;
         painter.drawText(kMargin, l.pageTops[p] + ascent, tr("Page %1  %2–%3").arg(p).arg(hex(first), hex(last)));
         const QRect& cells = l.pages[p];
-        const QRect source(0, first / kColumns, kColumns, cells.height() / kCell);
+        const QRect source(0, first / kColumns, kColumns, cells.height() / kCellHeight);
         painter.drawImage(cells, program_, source);
         painter.setPen(palette().color(QPalette::Mid));
         painter.drawRect(cells.adjusted(-1, -1, 0, 0));
@@ -177,7 +178,7 @@ void MemoryMap::paintEvent(QPaintEvent*) {
     for (int i = 0; i < eepromBytes; ++i) {
         const FirmwareCell& cell = firmware.eeprom[static_cast<std::size_t>(i)];
         const QColor& colour = !cell.isSet() ? kAbsent : cell.value == 0xFF ? kBlank : kEeprom;
-        painter.fillRect(l.eeprom.left() + (i % kColumns) * kCell, l.eeprom.top() + (i / kColumns) * kCell, kCell, kCell,
+        painter.fillRect(l.eeprom.left() + (i % kColumns) * kCell, l.eeprom.top() + (i / kColumns) * kCellHeight, kCell, kCellHeight,
                          colour);
     }
     if (eepromBytes > 0) {

@@ -47,6 +47,21 @@ QString hex(int value, int digits = 4) { return QString::number(value, 16).toUpp
 
 QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// "1–0 = 10", "13–12,5–4 = 1111": a field's bit positions (runs joined) and their values, high bit first.
+QString fieldBitsText(std::uint16_t mask, std::uint16_t word) {
+    QStringList runs;
+    QString values;
+    for (int bit = 13; bit >= 0; --bit) {
+        if ((mask & (1u << bit)) == 0) continue;
+        values += (word >> bit) & 1 ? u'1' : u'0';
+        int low = bit;
+        while (low > 0 && (mask & (1u << (low - 1))) != 0) values += (word >> --low) & 1 ? u'1' : u'0';
+        runs << (low == bit ? QString::number(bit) : QStringLiteral("%1–%2").arg(bit).arg(low));
+        bit = low;
+    }
+    return runs.join(u',') + QStringLiteral(" = ") + values;
+}
+
 QSettings settings() { return QSettings(QStringLiteral("tavik"), QStringLiteral("tavik-view")); }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
@@ -109,9 +124,9 @@ void ViewerWindow::buildPanels() {
     const int digit = QFontMetrics(mono).horizontalAdvance(u'0');
     QHeaderView* header = listingView_->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->resizeSection(ListingModel::AddressColumn, digit * 7);
-    header->resizeSection(ListingModel::WordColumn, digit * 7);
-    header->resizeSection(ListingModel::LabelColumn, digit * 19);
+    header->resizeSection(ListingModel::AddressColumn, digit * 9);
+    header->resizeSection(ListingModel::WordColumn, digit * 8);
+    header->resizeSection(ListingModel::LabelColumn, digit * 20);
     header->resizeSection(ListingModel::InstructionColumn, digit * 28);
     header->setStretchLastSection(true);
     listingView_->installEventFilter(this);
@@ -175,21 +190,23 @@ void ViewerWindow::buildPanels() {
     panelTabs_->addTab(configTree_, tr("Configuration"));
     panelTabs_->addTab(diagnosticPanel, tr("Diagnostics"));
 
-    auto* side = new QSplitter(Qt::Vertical);
-    side->addWidget(mapScroll);
-    side->addWidget(panelTabs_);
-    side->setStretchFactor(0, 3);
-    side->setStretchFactor(1, 2);
+    // The listing over its panels, between the labels and the memory map.
+    auto* centre = new QSplitter(Qt::Vertical);
+    centre->addWidget(listingView_);
+    centre->addWidget(panelTabs_);
+    centre->setStretchFactor(0, 1);
+    centre->setStretchFactor(1, 0);
+    centre->setSizes({520, 190});
 
     auto* main = new QSplitter(Qt::Horizontal);
     main->setObjectName("mainSplitter");
     main->addWidget(labelPanel);
-    main->addWidget(listingView_);
-    main->addWidget(side);
+    main->addWidget(centre);
+    main->addWidget(mapScroll);
     main->setStretchFactor(0, 0);
     main->setStretchFactor(1, 1);
     main->setStretchFactor(2, 0);
-    main->setSizes({digit * 20, 640, 330});
+    main->setSizes({digit * 20, 700, mapScroll->minimumWidth()});
     setCentralWidget(main);
 
     errorLabel_ = new QLabel;
@@ -594,12 +611,7 @@ void ViewerWindow::fillPanels() {
             for (const ConfigField& f : part.configFields) {
                 if (f.name == field.field) mask = f.mask;
             }
-            QString bits;
-            for (int bit = 13; bit >= 0; --bit) {
-                if ((mask & (1u << bit)) == 0) continue;
-                if (!bits.isEmpty()) bits += u' ';
-                bits += QStringLiteral("%1=%2").arg(bit).arg((firmware.config.value >> bit) & 1);
-            }
+            const QString bits = fieldBitsText(mask, firmware.config.value);
             auto* item = new QTreeWidgetItem(config, {fromStd(field.field), fromStd(field.setting), bits});
             if (field.match == nullptr) item->setForeground(1, QBrush(QColor(0xc0, 0x1c, 0x28)));
             item->setToolTip(1, field.match ? fromStd(field.match->symbol) : tr("no setting has these bits"));
