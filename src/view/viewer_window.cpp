@@ -91,6 +91,9 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     reloadTimer_.setInterval(200);  // an editor's save is often a few writes, or a remove and a rename
     connect(&reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
+    connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+        if (!path_.isEmpty() && !watcher_.files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
+    });
     updateTitle();
     updateNavigation();
     resize(1180, 760);
@@ -321,7 +324,10 @@ bool ViewerWindow::openFile(const QString& path, const Part* part) {
         showError(QString::fromStdString(loaded.error));
         return false;
     }
-    if (!path_.isEmpty() && path_ != path) watcher_.removePath(path_);
+    if (!path_.isEmpty() && path_ != path) {
+        watcher_.removePath(path_);
+        watcher_.removePath(QFileInfo(path_).absolutePath());
+    }
     path_ = path;
     history_.clear();
     showDocument(std::move(loaded.document), -1);
@@ -387,6 +393,9 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
 
 void ViewerWindow::watch(const QString& path) {
     if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
+    // The folder too: a file removed and written again later is no longer watched itself.
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
 }
 
 void ViewerWindow::rememberRecent(const QString& path) {

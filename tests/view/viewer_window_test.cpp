@@ -3,6 +3,8 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -252,6 +254,13 @@ TEST(Viewer, ThePartIsRememberedForEachFileAndAChangeReanalyses) {
         EXPECT_EQ(window.document()->part->key, "16f84a");
     }
     ViewerWindow window;
+    // Open Recent lists the files, the latest first.
+    const QList<QAction*> recent = child<QMenu>(window, "recentMenu")->actions();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_TRUE(recent[0]->text().endsWith(QFileInfo(b).absoluteFilePath())) << recent[0]->text().toStdString();
+    EXPECT_TRUE(recent[1]->text().endsWith(QFileInfo(a).absoluteFilePath()));
+    recent[1]->trigger();
+    EXPECT_EQ(window.filePath(), QFileInfo(a).absoluteFilePath());
     ASSERT_TRUE(window.openFile(a));
     EXPECT_EQ(window.document()->part->key, "16f628");
     ASSERT_TRUE(window.openFile(b));
@@ -277,6 +286,14 @@ TEST(Viewer, ReloadsWhenTheFileChangesOnDiskAndOpensADroppedFile) {
     const std::size_t second = window.document()->rows.size();
     test::writeFile(path, test::readFile(TAVIK_TEST_DATA "/list628.hex"));
     QTRY_VERIFY_WITH_TIMEOUT(window.document()->rows.size() != second, 5000);
+    // Removed, said, and read again when it comes back.
+    const std::size_t third = window.document()->rows.size();
+    std::filesystem::remove(path);
+    QTRY_VERIFY_WITH_TIMEOUT(window.errorText().contains("live.hex"), 5000);
+    QTest::qWait(300);
+    test::writeFile(path, test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.document()->rows.size() != third, 5000);
+    EXPECT_EQ(window.errorText(), "");
 
     // A hex file dropped on the window opens.
     QMimeData data;
