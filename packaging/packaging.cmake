@@ -48,6 +48,12 @@ if(TAVIK_BUILD_UI)
             DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   endforeach()
   install(FILES packaging/tavik.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+  # The firmware viewer opens Intel HEX files (text/x-hex, declared for
+  # desktops whose MIME database lacks it).
+  install(TARGETS tavik-view RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES packaging/tavik-view.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/tavik-hex.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 endif()
 
 # The Debian package: cpack -G DEB in the build folder makes tavik_VERSION_ARCH.deb,

@@ -9,6 +9,7 @@ packages=(
   gputils                         # gpasm/gpdasm: test programs and an independent check
   fonts-ipafont-gothic            # stands in for the forms' Japanese face
   xvfb xdotool                    # a window on a virtual display, driven by keys (a test)
+  xclip                           # reads what tavik-view copies, in its virtual-display test
   help2man                        # tavik-cli's man page, from its help
   dpkg-dev file                   # cpack -G DEB: dpkg-shlibdeps finds the package's dependencies
   desktop-file-utils              # checks the desktop entries

@@ -14,7 +14,8 @@ failed=0
 fail() { echo "package-check: $*" >&2; failed=1; }
 
 windows=(tavik tavik-r1 tavik-r2 tavik-mid tavik-mid-r2 tavik-max tavik-max-r2 wordjoin wordsplit unhex mkhex)
-expected=(bin/tavik-cli share/man/man1/tavik-cli.1.gz share/icons/hicolor/scalable/apps/tavik.svg)
+expected=(bin/tavik-cli share/man/man1/tavik-cli.1.gz share/icons/hicolor/scalable/apps/tavik.svg
+          bin/tavik-view share/applications/tavik-view.desktop share/mime/packages/tavik-hex.xml)
 for window in "${windows[@]}"; do
     expected+=("bin/$window" "share/applications/$window.desktop")
 done

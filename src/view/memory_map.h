@@ -1,0 +1,54 @@
+// MemoryMap: a painted picture of a part's memories (program pages, ID, configuration, EEPROM) for the viewer.
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QWidget>
+
+#include "view/view_document.h"
+
+namespace tavik {
+
+/// Program memory page by page, one small cell a word (set words, blank
+/// 3FFFh words, words not in the file, reached or not), then the ID
+/// locations, the configuration word and EEPROM; the current word is marked.
+/// A click on a program word asks to go there; a click on the ID,
+/// configuration or EEPROM cells asks for the configuration panel.
+class MemoryMap final : public QWidget {
+    Q_OBJECT
+public:
+    explicit MemoryMap(QWidget* parent = nullptr);
+
+    void setDocument(std::shared_ptr<const ViewDocument> document);
+    /// Marks program address `address` (-1: none).
+    void setCurrent(int address);
+    int current() const { return current_; }
+
+    /// The program address drawn at `point`, or -1.
+    int addressAt(QPoint point) const;
+    /// Where the cell of program address `address` is drawn (empty when it is not).
+    QRect cellRect(int address) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void addressClicked(int address);
+    void otherMemoryClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Layout;
+    Layout layout() const;
+    void rebuildImage();
+
+    std::shared_ptr<const ViewDocument> document_;
+    QImage program_;  // one pixel a word, kColumns wide
+    int current_ = -1;
+};
+
+}  // namespace tavik

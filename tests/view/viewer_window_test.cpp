@@ -1,0 +1,311 @@
+// The viewer window on the offscreen platform: its model, jumps, Back and Forward, find, export, files and panels.
+#include "view/viewer_window.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "common/byte_sink.h"
+#include "listing/list_command.h"
+#include "parts/parts.h"
+#include "support/test_files.h"
+#include "view/listing_model.h"
+#include "view/memory_map.h"
+
+namespace tavik {
+namespace {
+
+const QString kList877 = TAVIK_TEST_DATA "/list877.hex";
+
+template <typename T>
+T* child(QWidget& window, const char* name) {
+    T* found = window.findChild<T*>(name);
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+QString cell(QTableView* view, int address, int column) {
+    auto* model = static_cast<ListingModel*>(view->model());
+    return model->data(model->index(model->rowOf(address), column)).toString();
+}
+
+class ViewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(window.openFile(kList877, findPart("16f877"))) << window.errorText().toStdString();
+        view = child<QTableView>(window, "listingView");
+        view->setFocus();
+    }
+    void key(QWidget* to, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(to, k, modifiers);
+    }
+    ViewerWindow window;
+    QTableView* view = nullptr;
+};
+
+TEST_F(ViewerTest, TheModelShowsTheListingAsListNamesIt) {
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("list877.hex — tavik-view"));
+    auto* model = static_cast<ListingModel*>(view->model());
+    EXPECT_EQ(model->rowCount(), window.document()->firmware.programSpan().count);
+    EXPECT_EQ(model->columnCount(), 5);
+    EXPECT_EQ(cell(view, 0x2D, ListingModel::AddressColumn), "002D");
+    EXPECT_EQ(cell(view, 0x2D, ListingModel::InstructionColumn), "CALL sub_0900");
+    EXPECT_EQ(model->data(model->index(model->rowOf(0x2D), 0), ListingModel::TargetRole).toInt(), 0x900);
+    EXPECT_EQ(cell(view, 0x3A, ListingModel::InstructionColumn), "CLRF TRISC");
+    EXPECT_EQ(cell(view, 0x900, ListingModel::LabelColumn), "sub_0900:");
+    EXPECT_EQ(cell(view, 0x1A0D, ListingModel::InstructionColumn), "MOVF TRISE, W");
+    EXPECT_EQ(cell(view, 0, ListingModel::LabelColumn), "reset_vector:");
+    EXPECT_FALSE(model->data(model->index(model->rowOf(0x3A), 0), ListingModel::TargetRole).isValid());
+    // Every label of the listing, in the side list.
+    auto* labels = child<QListWidget>(window, "labelList");
+    QStringList names;
+    for (int i = 0; i < labels->count(); ++i) names << labels->item(i)->text();
+    EXPECT_TRUE(names.contains("sub_0900") && names.contains("sub_1A0C") && names.contains("interrupt_vector"))
+        << names.join(' ').toStdString();
+    labels->setCurrentRow(static_cast<int>(names.indexOf("sub_1A0C")));
+    emit labels->itemClicked(labels->currentItem());
+    EXPECT_EQ(window.currentAddress(), 0x1A0C);
+}
+
+TEST_F(ViewerTest, EnterAndClickJumpAlongCallsAndBackForwardRetrace) {
+    window.goTo(0x2D, false);
+    key(view, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x900);
+    key(view, Qt::Key_Return);  // not a jump: stays
+    EXPECT_EQ(window.currentAddress(), 0x900);
+    // Ctrl+G, an address, Enter.
+    key(view, Qt::Key_G, Qt::ControlModifier);
+    auto* address = child<QLineEdit>(window, "addressEdit");
+    EXPECT_TRUE(address->hasFocus());
+    QTest::keyClicks(address, "1a05");
+    key(address, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x1A05);
+    EXPECT_TRUE(view->hasFocus());
+    // A click on the CALL's instruction follows it.
+    const QModelIndex call = view->model()->index(static_cast<ListingModel*>(view->model())->rowOf(0x1A05),
+                                                  ListingModel::InstructionColumn);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(call).center());
+    EXPECT_EQ(window.currentAddress(), 0x1A0C);
+
+    const int expectedBack[] = {0x1A05, 0x900, 0x2D};
+    for (const int to : expectedBack) {
+        key(view, Qt::Key_Left, Qt::AltModifier);
+        EXPECT_EQ(window.currentAddress(), to);
+    }
+    key(view, Qt::Key_Left, Qt::AltModifier);  // nothing further back
+    EXPECT_EQ(window.currentAddress(), 0x2D);
+    for (const int to : {0x900, 0x1A05}) {
+        key(view, Qt::Key_Right, Qt::AltModifier);
+        EXPECT_EQ(window.currentAddress(), to);
+    }
+    // A jump from the middle forgets what lay ahead.
+    window.goTo(0x3A);
+    EXPECT_FALSE(window.goForward());
+    EXPECT_TRUE(window.goBack());
+    EXPECT_EQ(window.currentAddress(), 0x1A05);
+    // Something that names no address says so and stays.
+    key(view, Qt::Key_G, Qt::ControlModifier);
+    address->selectAll();
+    QTest::keyClicks(address, "sub_9999");
+    key(address, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x1A05);
+    EXPECT_TRUE(window.errorText().contains("sub_9999"));
+}
+
+TEST_F(ViewerTest, FindGoesFromMatchToMatchAndSaysWhenThereIsNone) {
+    key(view, Qt::Key_F, Qt::ControlModifier);
+    auto* find = child<QLineEdit>(window, "findEdit");
+    EXPECT_TRUE(find->hasFocus());
+    QTest::keyClicks(find, "eeadr");
+    std::vector<int> found;
+    for (int i = 0; i < 3; ++i) {
+        key(find, Qt::Key_Return);
+        found.push_back(window.currentAddress());
+    }
+    EXPECT_EQ(found[0], 0x36);  // CLRF EEADR
+    EXPECT_EQ(found[1], 0x3F);
+    EXPECT_TRUE(found[2] > 0x3F || found[2] == 0x36) << found[2];
+    key(find, Qt::Key_F3, Qt::ShiftModifier);  // back one
+    EXPECT_EQ(window.currentAddress(), found[1]);
+    // Back returns from a find, too.
+    EXPECT_TRUE(window.goBack());
+    EXPECT_EQ(window.currentAddress(), found[2]);
+
+    find->selectAll();
+    QTest::keyClicks(find, "nothing like this");
+    key(find, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), found[2]);
+    EXPECT_TRUE(window.errorText().contains("nothing like this"));
+    key(find, Qt::Key_Escape);
+    EXPECT_TRUE(view->hasFocus());
+}
+
+TEST_F(ViewerTest, ExportWritesWhatListWritesInEachFormat) {
+    test::TempDir dir;
+    for (const char* format : {"text", "source", "json", "csv"}) {
+        const std::string mine = dir.file(std::string("view.") + format);
+        const std::string cli = dir.file(std::string("cli.") + format);
+        EXPECT_EQ(window.exportTo(format, QString::fromStdString(mine)), "") << format;
+        StringSink errors;
+        ASSERT_EQ(listFirmware("16f877", format, kList877.toStdString(), cli, errors), 0) << errors.text;
+        EXPECT_EQ(test::readFile(mine), test::readFile(cli)) << format;
+        EXPECT_FALSE(test::readFile(mine).empty());
+    }
+    // A place that cannot be written: said, and nothing left there.
+    const QString problem = window.exportTo("text", QString::fromStdString(dir.file("no/such/folder/x.lst")));
+    EXPECT_TRUE(problem.contains("no/such/folder")) << problem.toStdString();
+    EXPECT_EQ(window.errorText(), problem);
+    test::writeFile(dir.file("kept.lst"), "old");
+    EXPECT_NE(window.exportTo("no-such-format", QString::fromStdString(dir.file("kept.lst"))), "");
+    EXPECT_EQ(test::readFile(dir.file("kept.lst")), "old");
+}
+
+TEST_F(ViewerTest, FilesThatCannotBeShownAreSaidAndTheWindowStays) {
+    test::TempDir dir;
+    test::writeFile(dir.file("text.hex"), "hello\n");
+    for (const std::string& path : {dir.file("missing.hex"), dir.file("text.hex")}) {
+        EXPECT_FALSE(window.openFile(QString::fromStdString(path)));
+        EXPECT_TRUE(window.errorText().contains(QString::fromStdString(path))) << window.errorText().toStdString();
+        EXPECT_TRUE(window.isVisible());
+        EXPECT_EQ(window.filePath(), kList877);  // what was open stays open
+    }
+    EXPECT_TRUE(window.openFile(kList877));
+    EXPECT_EQ(window.errorText(), "");
+}
+
+TEST_F(ViewerTest, TheMemoryMapMarksTheCurrentWordAndAClickGoesThere) {
+    auto* map = child<MemoryMap>(window, "memoryMap");
+    window.goTo(0x2D);
+    EXPECT_EQ(map->current(), 0x2D);
+    const QRect target = map->cellRect(0x1A0C);
+    ASSERT_FALSE(target.isEmpty());
+    EXPECT_EQ(map->addressAt(target.center()), 0x1A0C);
+    EXPECT_EQ(map->addressAt(map->cellRect(0x7FF).center()), 0x7FF);
+    EXPECT_EQ(map->addressAt(map->cellRect(0x800).center()), 0x800);  // page 1 starts a block of its own
+    EXPECT_GT(map->cellRect(0x800).top(), map->cellRect(0x7FF).bottom() + 4);
+    EXPECT_EQ(map->addressAt(QPoint(0, 0)), -1);
+    QTest::mouseClick(map, Qt::LeftButton, {}, target.center());
+    EXPECT_EQ(window.currentAddress(), 0x1A0C);
+    EXPECT_TRUE(window.goBack());
+    EXPECT_EQ(window.currentAddress(), 0x2D);
+}
+
+TEST_F(ViewerTest, TheConfigurationPanelDecodesTheWordAsThePartsLayerDoes) {
+    auto* tree = child<QTreeWidget>(window, "configTree");
+    QTreeWidgetItem* config = tree->topLevelItem(0);
+    const std::uint16_t word = window.document()->firmware.config.value;
+    ASSERT_TRUE(window.document()->firmware.config.isSet());
+    EXPECT_EQ(config->text(1), QString::number(word, 16).toUpper().rightJustified(4, '0') + 'h');
+    const std::vector<DecodedField> fields = decodeConfig(*findPart("16f877"), word);
+    ASSERT_EQ(config->childCount(), static_cast<int>(fields.size()));
+    for (int i = 0; i < config->childCount(); ++i) {
+        EXPECT_EQ(config->child(i)->text(0).toStdString(), fields[static_cast<std::size_t>(i)].field);
+        EXPECT_EQ(config->child(i)->text(1).toStdString(), fields[static_cast<std::size_t>(i)].setting);
+    }
+}
+
+TEST(Viewer, ADiagnosticShowsItsLineOfTheFile) {
+    ViewerWindow window;
+    window.show();
+    test::TempDir dir;
+    // Line 2 has a bad checksum; line 1 is read.
+    test::writeFile(dir.file("d.hex"), ":02000000863048\n:020002000030CA\n:00000001FF\n");
+    ASSERT_TRUE(window.openFile(QString::fromStdString(dir.file("d.hex")), findPart("16f84")));
+    auto* list = child<QListWidget>(window, "diagnosticList");
+    ASSERT_GE(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith("d.hex:2:")) << list->item(0)->text().toStdString();
+    list->setCurrentRow(0);
+    const QStringList shown = child<QPlainTextEdit>(window, "fileLineView")->toPlainText().split('\n');
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], "2 | :020002000030CA");
+    const int column = static_cast<int>(list->item(0)->text().section(':', 2, 2).toInt());
+    EXPECT_EQ(shown[1].indexOf('^'), QString("2 | ").size() + column - 1);
+}
+
+TEST(Viewer, ThePartIsRememberedForEachFileAndAChangeReanalyses) {
+    test::TempDir dir;
+    const QString a = QString::fromStdString(dir.file("a.hex"));
+    const QString b = QString::fromStdString(dir.file("b.hex"));
+    QFile::copy(TAVIK_TEST_DATA "/list628.hex", a);
+    QFile::copy(TAVIK_TEST_DATA "/list628.hex", b);
+    {
+        ViewerWindow window;
+        ASSERT_TRUE(window.openFile(a, findPart("16f628")));
+        ASSERT_TRUE(window.openFile(b, findPart("16f877a")));
+        auto* parts = child<QComboBox>(window, "partBox");
+        EXPECT_EQ(parts->currentText(), "PIC16F877A");
+        // Choosing another part analyses the same file again for it.
+        parts->setCurrentIndex(parts->findData("16f84a"));
+        emit parts->activated(parts->currentIndex());
+        EXPECT_EQ(window.document()->part->key, "16f84a");
+    }
+    ViewerWindow window;
+    // Open Recent lists the files, the latest first.
+    const QList<QAction*> recent = child<QMenu>(window, "recentMenu")->actions();
+    ASSERT_GE(recent.size(), 2);
+    EXPECT_TRUE(recent[0]->text().endsWith(QFileInfo(b).absoluteFilePath())) << recent[0]->text().toStdString();
+    EXPECT_TRUE(recent[1]->text().endsWith(QFileInfo(a).absoluteFilePath()));
+    recent[1]->trigger();
+    EXPECT_EQ(window.filePath(), QFileInfo(a).absoluteFilePath());
+    ASSERT_TRUE(window.openFile(a));
+    EXPECT_EQ(window.document()->part->key, "16f628");
+    ASSERT_TRUE(window.openFile(b));
+    EXPECT_EQ(window.document()->part->key, "16f84a");
+    EXPECT_EQ(child<QComboBox>(window, "partBox")->currentText(), "PIC16F84A");
+}
+
+TEST(Viewer, ReloadsWhenTheFileChangesOnDiskAndOpensADroppedFile) {
+    test::TempDir dir;
+    const std::string path = dir.file("live.hex");
+    test::writeFile(path, test::readFile(TAVIK_TEST_DATA "/list628.hex"));
+    ViewerWindow window;
+    window.show();
+    ASSERT_TRUE(window.openFile(QString::fromStdString(path), findPart("16f877")));
+    const std::size_t before = window.document()->rows.size();
+    window.goTo(0x10);
+    // An editor replaces the file: written beside it and renamed over it.
+    test::writeFile(path + ".new", test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+    std::filesystem::rename(path + ".new", path);
+    QTRY_VERIFY_WITH_TIMEOUT(window.document()->rows.size() != before, 5000);
+    EXPECT_EQ(window.currentAddress(), 0x10);  // the place is kept
+    // And again: the new file is watched too.
+    const std::size_t second = window.document()->rows.size();
+    test::writeFile(path, test::readFile(TAVIK_TEST_DATA "/list628.hex"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.document()->rows.size() != second, 5000);
+    // Removed, said, and read again when it comes back.
+    const std::size_t third = window.document()->rows.size();
+    std::filesystem::remove(path);
+    QTRY_VERIFY_WITH_TIMEOUT(window.errorText().contains("live.hex"), 5000);
+    QTest::qWait(300);
+    test::writeFile(path, test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.document()->rows.size() != third, 5000);
+    EXPECT_EQ(window.errorText(), "");
+
+    // A hex file dropped on the window opens.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(kList877)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    EXPECT_EQ(window.filePath(), kList877);
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("list877.hex — tavik-view"));
+}
+
+}  // namespace
+}  // namespace tavik
