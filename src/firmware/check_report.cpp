@@ -29,8 +29,7 @@ public:
         const bool error = d.severity() == Severity::Error;
         (error ? errors : warnings)++;
         if (format_ == CheckFormat::Text) {
-            out_.write(file_ + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-                       (error ? "error: " : "warning: ") + d.message + "\n");
+            out_.write(diagnosticLine(file_, d));
         } else {
             out_.write(std::string(errors + warnings == 1 ? "\n" : ",\n") + "    {\"line\": " + std::to_string(d.line) +
                        ", \"column\": " + std::to_string(d.column) + ", \"severity\": \"" +

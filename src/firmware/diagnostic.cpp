@@ -2,6 +2,7 @@
 #include "firmware/diagnostic.h"
 
 #include <array>
+#include <string>
 
 namespace tavik {
 
@@ -44,6 +45,11 @@ std::string_view kindName(DiagnosticKind kind) {
 
 Severity kindSeverity(DiagnosticKind kind) {
     return kKinds[static_cast<std::size_t>(kind)].severity;
+}
+
+std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic) {
+    return std::string(file) + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) +
+           (diagnostic.severity() == Severity::Error ? ": error: " : ": warning: ") + diagnostic.message + "\n";
 }
 
 }  // namespace tavik

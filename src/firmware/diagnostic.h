@@ -41,6 +41,10 @@ struct Diagnostic {
     Severity severity() const { return kindSeverity(kind); }
 };
 
+/// The diagnostic as compilers print theirs, so that editors can jump to it:
+/// "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:"), with its line end.
+std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic);
+
 /// Where a reader reports what it finds, as it finds it, so that a file with
 /// a fault on every line needs no memory for them.
 class DiagnosticSink {

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "common/atomic_output.h"
-#include "common/byte_source.h"
+#include "common/file_run.h"
 #include "common/run_error.h"
 #include "firmware/read_firmware.h"
 #include "listing/list_writers.h"
@@ -24,10 +23,8 @@ public:
     ListDiagnostics(const std::string& file, ByteSink& errors) : file_(file), errors_(errors) {}
 
     void report(Diagnostic d) override {
-        const bool error = d.severity() == Severity::Error;
-        hasErrors = hasErrors || error;
-        errors_.write(file_ + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
-                      (error ? "error: " : "warning: ") + d.message + "\n");
+        hasErrors = hasErrors || d.severity() == Severity::Error;
+        errors_.write(diagnosticLine(file_, d));
         if (kept.size() < kMaxKeptDiagnostics) kept.push_back(std::move(d));
     }
 
@@ -73,16 +70,14 @@ int listFirmware(const std::string& device, const std::string& format, const std
     const std::string shownName = input == "-" ? "standard input" : input;
     try {
         ListDiagnostics diagnostics(shownName, errors);
-        ByteSource source(input);
-        const Firmware firmware = readFirmware(source, part, diagnostics);
-        if (diagnostics.hasErrors && !setsAnything(firmware)) {
-            errors.write("tavik-cli: " + shownName + ": nothing could be read; no listing written\n");
-            return 1;
-        }
-        const Analysis analysis = analyse(firmware, *part);
-        AtomicOutput out(output);
-        writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors}, out);
-        out.commit();
+        runFileToFile(input, output, [&](ByteSource& source, ByteSink& out) {
+            const Firmware firmware = readFirmware(source, part, diagnostics);
+            if (diagnostics.hasErrors && !setsAnything(firmware)) {
+                throw RunError::content(source.path(), "nothing could be read; no listing written");
+            }
+            const Analysis analysis = analyse(firmware, *part);
+            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors}, out);
+        });
         return 0;
     } catch (const RunError& error) {
         errors.write(std::string("tavik-cli: ") + error.what() + "\n");
