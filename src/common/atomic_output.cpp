@@ -69,6 +69,7 @@ AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     buffer_.reserve(kBufferSize);
     if (path_ == "-") {
         path_ = "standard output";  // as messages name it
+        if (standardStreamClosed(STDOUT_FILENO)) throw RunError::closedStream(path_);
         fd_ = STDOUT_FILENO;
         return;
     }
@@ -93,6 +94,9 @@ AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
         fd_ = targetFd_.get();
         return;
     }
+    targetExists_ = true;
+    targetDevice_ = existing.st_dev;
+    targetInode_ = existing.st_ino;
     finalMode_ = existing.st_mode & 07777;
     const bool writableFolder = folderIsWritable(folder);
     if (existing.st_nlink == 1 && existing.st_uid == ::geteuid() && writableFolder &&
@@ -115,6 +119,14 @@ AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
     const FileDescriptor elsewhere(openTemporaryFolder());
     if (!elsewhere) fail("cannot create the output file", errno);
     createTemporaryFile(elsewhere.get());
+}
+
+bool AtomicOutput::writesInto(dev_t device, ino_t inode) const {
+    if (targetExists_) return targetDevice_ == device && targetInode_ == inode;
+    if (strategy_ != Strategy::Direct || fd_ != STDOUT_FILENO) return false;
+    struct stat info {};
+    return ::fstat(STDOUT_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_dev == device &&
+           info.st_ino == inode;
 }
 
 void AtomicOutput::createTemporaryFile(int folderFd) {

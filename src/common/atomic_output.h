@@ -23,7 +23,8 @@ namespace tavik {
 /// size reserved first, so that it keeps its links, owner, attributes and
 /// ACLs. A symbolic link is written through, even a dangling one. "-" writes
 /// straight to standard output, and so does a target that is no regular file
-/// (a device or a pipe), which cannot be replaced.
+/// (a device or a pipe), which cannot be replaced. Standard output that was
+/// closed when the process started is refused ("standard output is closed").
 class AtomicOutput final : public ByteSink {
 public:
     /// Checks that the target may be written and creates the temporary file;
@@ -42,6 +43,11 @@ public:
 
     const std::string& path() const { return path_; }
 
+    /// True when the content would replace or go into the regular file
+    /// `device`/`inode` (the target after following links, or standard output
+    /// when it is a regular file): an input that must not be written over.
+    bool writesInto(dev_t device, ino_t inode) const;
+
 private:
     enum class Strategy { Direct, Rename, InPlace };
 
@@ -55,6 +61,9 @@ private:
     std::string path_;  // as the user named it, for messages
     Strategy strategy_ = Strategy::Direct;
     OutputPlace target_;            // the target's folder and name (links followed)
+    bool targetExists_ = false;     // a regular file, whose identity follows
+    dev_t targetDevice_ = 0;
+    ino_t targetInode_ = 0;
     FileDescriptor targetFd_;       // in place: the existing file, open for writing
     mode_t finalMode_ = 0;          // the mode the content takes at commit
     FileDescriptor tempFolder_;     // where the temporary file is

@@ -54,6 +54,8 @@ ByteSource::ByteSource(ByteSource&& other) noexcept
     other.pos_ = other.end_ = nullptr;
 }
 
+bool ByteSource::status(struct stat& info) const { return fd_ >= 0 && ::fstat(fd_, &info) == 0; }
+
 ByteSource::~ByteSource() {
     if (ownsFd_) ::close(fd_);
 }

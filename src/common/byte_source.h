@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+struct stat;
+
 namespace tavik {
 
 /// An input read one character at a time through a fixed buffer, so memory
@@ -36,6 +38,10 @@ public:
     }
 
     const std::string& path() const { return path_; }
+
+    /// The open file's status (standard input's for "-"); false for a text
+    /// held in memory.
+    bool status(struct stat& info) const;
 
 private:
     ByteSource() = default;

@@ -24,7 +24,10 @@ using Conversion = std::function<void(ByteSource& input, ByteSink& output)>;
 /// that cannot be written fails before anything is read), converts, flushes
 /// the echo (if the run prints one), and puts the output in place only when
 /// all that has succeeded. A conversion that throws leaves every file as it
-/// was. The paths may name the same file; "-" is standard input or output.
+/// was. An output that is the input's file (the same name, a link to it, a
+/// hard link, standard output opened on it) is refused before anything is
+/// read, with a RunError naming it; "-" is standard input or output, and
+/// standard output that was closed is refused too.
 void runFileToFile(const std::string& inputPath, const std::string& outputPath, const Conversion& convert,
                    PrintSurface* echo = nullptr);
 

@@ -50,7 +50,8 @@ sigset_t terminatingSignals() {
 
 void prepareProcess() {
     for (int fd = 0; fd <= 2; ++fd) {
-        if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR);  // takes the lowest free number: fd
+        // Takes the lowest free number: fd. Close-on-exec marks it as a stand-in.
+        if (::fcntl(fd, F_GETFD) < 0) ::open("/dev/null", O_RDWR | O_CLOEXEC);
     }
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
@@ -64,6 +65,11 @@ void prepareProcess() {
         if (::sigaction(signalNumber, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
         ::sigaction(signalNumber, &action, nullptr);
     }
+}
+
+bool standardStreamClosed(int fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    return flags < 0 || (flags & FD_CLOEXEC) != 0;
 }
 
 bool registerTemporaryFile(int folderFd, const std::string& name) {

@@ -10,11 +10,10 @@ namespace {
 
 bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
 
-// A name as a message shows it: as it is, unless it holds control characters
-// (a line end, a terminal's escape), which are spelled out the way a shell
-// reads them back: 'a'$'\n''b'.
-std::string quoteName(const std::string& name) {
-    if (std::none_of(name.begin(), name.end(), isControl)) return name;
+}  // namespace
+
+std::string quotedName(std::string_view name) {
+    if (std::none_of(name.begin(), name.end(), isControl)) return std::string(name);
     constexpr char kOctal[] = "01234567";
     std::string quoted;
     bool inQuotes = false;
@@ -45,9 +44,11 @@ std::string quoteName(const std::string& name) {
     return quoted;
 }
 
+namespace {
+
 std::string composeMessage(const std::string& path, const std::string& action, int errorNumber,
                            const std::string& description) {
-    std::string message = quoteName(path) + ": " + action;
+    std::string message = quotedName(path) + ": " + action;
     if (errorNumber != 0) {
         message += " (error " + std::to_string(errorNumber) + ": " + description + ")";
     }
@@ -69,6 +70,14 @@ RunError RunError::fromErrno(std::string path, std::string action, int errorNumb
 
 RunError RunError::content(std::string path, std::string what) {
     return RunError(std::move(path), std::move(what), 0, {});
+}
+
+RunError::RunError(std::string message, std::string path, std::string action)
+    : std::runtime_error(std::move(message)), path_(std::move(path)), action_(std::move(action)), errorNumber_(0) {}
+
+RunError RunError::closedStream(std::string stream) {
+    std::string message = stream + " is closed";
+    return RunError(std::move(message), std::move(stream), "is closed");
 }
 
 }  // namespace tavik

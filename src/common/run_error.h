@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace tavik {
 
@@ -21,16 +22,28 @@ public:
     /// The file itself is at fault (a record cut short, too few words ...).
     static RunError content(std::string path, std::string what);
 
+    /// A standard stream the process was started without: what() reads
+    /// "standard output is closed".
+    static RunError closedStream(std::string stream);
+
     const std::string& path() const { return path_; }
     const std::string& action() const { return action_; }
     int errorNumber() const { return errorNumber_; }
     const std::string& description() const { return description_; }
 
 private:
+    RunError(std::string message, std::string path, std::string action);
+
     std::string path_;
     std::string action_;
     int errorNumber_;
     std::string description_;
 };
+
+/// A file name as every message, summary and header line shows it: as it is,
+/// unless it holds control characters (a line end, a terminal's escape), which
+/// are spelled out the way a shell reads them back: 'a'$'\n''b'. A name so
+/// shown cannot forge a line of its own.
+std::string quotedName(std::string_view name);
 
 }  // namespace tavik

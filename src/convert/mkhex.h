@@ -22,8 +22,8 @@ namespace tavik {
 void mkhex(ByteSource& input, ByteSink& output);
 
 /// The mkhex run: reads `inputPath` and replaces `outputPath` with the records
-/// only when all 1024 words have been read; a failed run changes no file. The
-/// paths may name the same file.
+/// only when all 1024 words have been read; a failed run changes no file. An
+/// output that is the input's file is refused.
 void mkhex(const std::string& inputPath, const std::string& outputPath);
 
 }  // namespace tavik

@@ -14,7 +14,8 @@ namespace tavik {
 void wordjoin(ByteSource& input, ByteSink& output);
 
 /// The wordjoin run: reads `inputPath` and replaces `outputPath` with the run
-/// once the whole input has been read. The paths may name the same file.
+/// once the whole input has been read. An output that is the input's file is
+/// refused.
 void wordjoin(const std::string& inputPath, const std::string& outputPath);
 
 }  // namespace tavik

@@ -17,7 +17,7 @@ void wordsplit(ByteSource& input, ByteSink& output);
 
 /// The wordsplit run: reads `inputPath` and replaces `outputPath` with the
 /// list only when the whole input splits into groups of four; a failed run
-/// changes no file. The paths may name the same file.
+/// changes no file. An output that is the input's file is refused.
 void wordsplit(const std::string& inputPath, const std::string& outputPath);
 
 }  // namespace tavik

@@ -35,8 +35,9 @@ long listWordList(std::string_view wordList, const DisassemblerConfig& config, c
 ///
 /// The input is opened first, then the listing, so an unwritable listing
 /// fails before anything is read. The listing replaces its file only when
-/// the run has succeeded: a failed run (RunError) changes no file. The paths
-/// may name the same file; "-" is standard input or output.
+/// the run has succeeded: a failed run (RunError) changes no file. A listing
+/// that is the input's file is refused (runFileToFile); "-" is standard
+/// input or output.
 ///
 /// `notes`, if given, learns what pass 1 left out or read otherwise than the
 /// file means (see HexImageNotes); the listing is the same either way.

@@ -37,7 +37,7 @@ ProgramImage readHexImage(ByteSource& input, PrintSurface& surface, HexImageNote
 
 /// The unhex run: reads `inputPath` and writes its image as a 1024-line
 /// HexHLo list to `listPath`, which is replaced only when the whole input has
-/// been read. The paths may name the same file.
+/// been read. A list that is the input's file is refused.
 void loadHexImage(const std::string& inputPath, const std::string& listPath, PrintSurface& surface);
 
 }  // namespace tavik

@@ -1,4 +1,6 @@
 // The converters' runs on files: an output is replaced only by a whole run.
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -65,13 +67,42 @@ TEST(ConverterFiles, AMissingInputCreatesNoFile) {
     }
 }
 
-TEST(ConverterFiles, InputAndOutputMayBeTheSameFile) {
+// An output that is the input's own file, however it is spelled, is refused
+// before anything is read: the input stays byte for byte, nothing is added.
+TEST(ConverterFiles, AnOutputThatIsTheInputIsRefused) {
     for (const ConverterCase& c : converterCases()) {
         test::TempDir dir;
         test::writeFile(dir.file("same.obj"), c.input);
-        c.run(dir.file("same.obj"), dir.file("same.obj"));
-        EXPECT_EQ(test::readFile(dir.file("same.obj")), c.output) << c.name;
-        EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.obj"}) << c.name;
+        ASSERT_EQ(::symlink("same.obj", dir.file("link.obj").c_str()), 0);
+        ASSERT_EQ(::link(dir.file("same.obj").c_str(), dir.file("hard.obj").c_str()), 0);
+        const std::vector<std::string> before = dir.entries();
+        const struct {
+            std::string output;
+            std::string message;
+        } outputs[] = {
+            {dir.file("same.obj"), dir.file("same.obj") + ": the output is the input file itself; no file changed "
+                                                          "(name another output)"},
+            {dir.path().string() + "/./same.obj", dir.path().string() + "/./same.obj: the output is the same file as "
+                                                  "the input " + dir.file("same.obj") + "; no file changed (name "
+                                                  "another output)"},
+            {dir.file("link.obj"), ""},
+            {dir.file("hard.obj"), ""},
+        };
+        for (const auto& o : outputs) {
+            try {
+                c.run(dir.file("same.obj"), o.output);
+                ADD_FAILURE() << c.name << " " << o.output;
+            } catch (const RunError& error) {
+                EXPECT_EQ(error.path(), o.output) << c.name;
+                if (!o.message.empty()) EXPECT_EQ(std::string(error.what()), o.message) << c.name;
+            }
+            EXPECT_EQ(test::readFile(dir.file("same.obj")), c.input) << c.name << " " << o.output;
+            EXPECT_EQ(dir.entries(), before) << c.name << " " << o.output;
+        }
+        // Another file of the same content is no input of the run.
+        test::writeFile(dir.file("copy.obj"), c.input);
+        c.run(dir.file("same.obj"), dir.file("copy.obj"));
+        EXPECT_EQ(test::readFile(dir.file("copy.obj")), c.output) << c.name;
     }
 }
 

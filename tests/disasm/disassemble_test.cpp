@@ -100,14 +100,22 @@ TEST(Disassemble, RunsAgainAndLayoutsChangeOnlyTheFile) {
     }
 }
 
-TEST(Disassemble, InputAndListingMayBeTheSameFile) {
+TEST(Disassemble, AListingThatIsTheInputIsRefused) {
     test::TempDir dir;
     const std::string file = dir.file("same.obj");
-    test::writeFile(file, ":02000200863000\r\n");
+    const std::string hex = ":02000200863000\r\n";
+    test::writeFile(file, hex);
     MemorySurface surface;
-    disassemble(file, file, *findConfiguration("tavik"), kCsvLayout, ListingEncoding::Utf8, surface);
-    const std::string start = R"("3FFF", "  0", "ADDLW ", "0FFh")" "\r\n" R"("3086", "  1", "MOVLW ", "086h")" "\r\n";
-    EXPECT_EQ(test::readFile(file).substr(0, start.size()), start);
+    try {
+        disassemble(file, file, *findConfiguration("tavik"), kCsvLayout, ListingEncoding::Utf8, surface);
+        FAIL();
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.path(), file);
+        EXPECT_EQ(std::string(error.what()), file + ": the output is the input file itself; no file changed (name "
+                                                    "another output)");
+    }
+    EXPECT_EQ(test::readFile(file), hex);
+    EXPECT_TRUE(surface.lines.empty());  // nothing read, nothing echoed
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.obj"});
 }
 

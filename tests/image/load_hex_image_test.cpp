@@ -127,13 +127,14 @@ TEST(Loader, WritesTheListOnlyWhenTheWholeInputIsRead) {
     EXPECT_EQ(test::readFile(list), test::hexHLo(std::map<int, std::string>{{0, "1111"}}));
 }
 
-TEST(Loader, InputAndListMayBeTheSameFile) {
+TEST(Loader, AListThatIsTheInputIsRefused) {
     test::TempDir dir;
     const std::string file = dir.file("same.obj");
     test::writeFile(file, ":02000200565600\r\n");
     MemorySurface surface;
-    loadHexImage(file, file, surface);
-    EXPECT_EQ(test::readFile(file), test::hexHLo(std::map<int, std::string>{{1, "5656"}}));
+    EXPECT_THROW(loadHexImage(file, file, surface), RunError);
+    EXPECT_EQ(test::readFile(file), ":02000200565600\r\n");
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"same.obj"});
 }
 
 TEST(Loader, MissingInputChangesNothing) {

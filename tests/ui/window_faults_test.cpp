@@ -108,6 +108,24 @@ TEST_P(WindowFaults, AreReportedAndChangeNoFile) {
     }
 }
 
+// One path given twice, or an output that is a link to the input: refused,
+// the input as it was.
+TEST_P(WindowFaults, AnOutputThatIsTheInputIsRefused) {
+    const std::string in = dir.file("in.obj");
+    EXPECT_EQ(start(in, in), in + ": the output is the input file itself; no file changed (name another output)");
+    ASSERT_EQ(::symlink("../in.obj", dir.file("sub/link.obj").c_str()), 0);
+    const std::string link = dir.file("sub/link.obj");
+    test::setPath(*window, "Text1", in);
+    test::setPath(*window, "Text2", link);
+    QTest::mouseClick(child<QPushButton>(*window, "Command1"), Qt::LeftButton);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), link + ": the output is the same file as the input " + in +
+                                  "; no file changed (name another output)");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(test::readFile(in), GetParam().input);
+    ::unlink(link.c_str());
+}
+
 TEST_P(WindowFaults, UnwritableOutputsAreReported) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "permissions do not hold for root; tavik-cli's tests play them as another user";
@@ -139,14 +157,29 @@ private:
 TEST(WindowPaths, ADashIsAFileOfThatName) {
     test::TempDir dir;
     const WorkingFolder here(dir.path());
-    test::writeFile(dir.file("-"), ":02000000863048\r\n:00000001FF\r\n");
+    const std::string hex = ":02000000863048\r\n:00000001FF\r\n";
+    test::writeFile(dir.file("-"), hex);
+    test::writeFile(dir.file("in.hex"), hex);
     ConverterWindow window(kUnhexConverter);
     std::vector<std::string> reports;
+    // "-" given twice is one file: refused, as any path given twice is.
     test::prepare(window, "-", "-", reports);
     QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
-    EXPECT_TRUE(reports.empty());
-    EXPECT_EQ(test::readFile(dir.file("-")), test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
-    EXPECT_EQ(dir.entries(), std::vector<std::string>{"-"});
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].substr(0, reports[0].find('\n')),
+              "-: the output is the input file itself; no file changed (name another output)");
+    EXPECT_EQ(test::readFile(dir.file("-")), hex);
+    // Read from the file "-", and written to it.
+    test::setPath(window, "Text2", "list.obj");
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    test::setPath(window, "Text1", "in.hex");
+    test::setPath(window, "Text2", "-");
+    QTest::mouseClick(child<QPushButton>(window, "Command1"), Qt::LeftButton);
+    EXPECT_EQ(reports.size(), 1u);
+    const std::string list = test::hexHLo(std::map<int, std::string>{{0, "3086"}});
+    EXPECT_EQ(test::readFile(dir.file("list.obj")), list);
+    EXPECT_EQ(test::readFile(dir.file("-")), list);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"-", "in.hex", "list.obj"}));
 }
 
 TEST(WindowPaths, ARelativePathIsReportedWithItsFolder) {
