@@ -19,7 +19,7 @@ for program in list877:16f877 list628:16f628; do
     part=${program##*:}
     (cd "$work" && gpasm -a inhx8m -o "$name.hex" "$OLDPWD/tests/data/$name.asm" >/dev/null)
     gpdasm -p "$part" -n "$work/$name.hex" >"$work/$name.gpdasm"
-    "$cli" list --device "$part" --format json "$work/$name.hex" "$work/$name.json"
+    "$cli" list --device "$part" --format json "$work/$name.hex" -o "$work/$name.json"
     python3 - "$name" "$work/$name.lst" "$work/$name.gpdasm" "$work/$name.json" <<'PY'
 import json, re, sys
 name, lst, gp, ours = sys.argv[1:]

@@ -63,7 +63,7 @@ gpasm -a inhx8m -p p16f877 -o "$work/p.hex" "$work/p.asm" >/dev/null
 words=$("$cli" list --device 16f877 --format csv "$work/p.hex" | tail -n +2 | wc -l)
 
 "$work/alternate" "$rounds" \
-    "tavik=$cli list --device 16f877 $work/p.hex $work/out.txt" \
+    "tavik=$cli list --device 16f877 $work/p.hex -o $work/out.txt" \
     "gpdasm=gpdasm -p 16f877 -n $work/p.hex" \
     "floor=$work/floor $work/p.hex $work/floor.out" >"$work/times"
 read -r _ tavik < <(grep '^tavik ' "$work/times")
@@ -82,12 +82,12 @@ if command -v valgrind >/dev/null; then
     instructions() {
         valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null | sed -n 's/.*refs: *//p' | tr -d ,
     }
-    t=$(instructions "$cli" list --device 16f877 "$work/p.hex" "$work/out.txt")
+    t=$(instructions "$cli" list --device 16f877 "$work/p.hex" -o "$work/out.txt")
     g=$(instructions gpdasm -p 16f877 -n "$work/p.hex")
     printf '  instructions: tavik-cli list %d, gpdasm -n %d (%.1fx)\n' "$t" "$g" "$(echo "$g / $t" | bc -l)"
 fi
 for format in json csv; do
-    "$work/alternate" 21 "$format=$cli list --device 16f877 --format $format $work/p.hex $work/out.$format" \
+    "$work/alternate" 21 "$format=$cli list --device 16f877 --format $format $work/p.hex -o $work/out.$format" \
         >"$work/t.$format"
     printf '  tavik-cli list --format %-4s     %8.2f ms (median of 21)\n' "$format" "$(cut -d' ' -f2 "$work/t.$format")"
 done

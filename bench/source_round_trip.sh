@@ -115,7 +115,7 @@ for entry in "${inputs[@]}"; do
     IFS=: read -r name part file <<<"$entry"
     read -r pw ee < <(size "$part")
     python3 words.py "$file" "$pw" "$ee" >expected
-    "$cli" list --device "$part" --format source "$file" tavik.asm 2>tavik.err || true
+    "$cli" list --device "$part" --format source "$file" -o tavik.asm 2>tavik.err || true
     g=$( (gpdasm -p "$part" -s "$file" >gpdasm.asm 2>/dev/null && echo 0) || echo $?)
     s=$( (gpdasm -p "$part" -s --strict "$file" >strict.asm 2>/dev/null && echo 0) || echo $?)
     t=$(result tavik.asm "$part" expected)

@@ -99,7 +99,7 @@ std::string programHelp() {
 // The listing is what the windows write; where the input meant more than
 // that, say so on standard error and where to look instead.
 void tellWhatTheListingLeavesOut(const std::string& input, const HexImageNotes& notes) {
-    const std::string name = input == "-" ? "standard input" : input;
+    const std::string name = input == "-" ? "standard input" : quotedName(input);
     const auto count = [](long number, const char* one, const char* many) {
         return std::to_string(number) + " " + (number == 1 ? one : many);
     };
@@ -196,12 +196,16 @@ Command addCheck(CLI::App& app) {
     return {check, [=](PrintSurface&) { return runCheck(options->files, options->device, options->json); }};
 }
 
-// The analysed listing of a whole firmware file.
+// The analysed listing of a whole firmware file. Every positional argument is
+// an input, so that a second one (`list fw.hex out.txt`, or a glob of two
+// files) is a usage error rather than a file written over; the listing goes
+// to standard output or to -o FILE.
 Command addList(CLI::App& app) {
     struct Options {
         std::string device;
         std::string format{kListingFormats.front().name};
-        Paths paths{"", "-"};
+        std::vector<std::string> inputs;
+        std::string output{"-"};
     };
     auto options = std::make_shared<Options>();
     std::vector<std::string> formats;
@@ -215,11 +219,21 @@ Command addList(CLI::App& app) {
     list->add_option("--device", options->device, "the part (required): 16f877a, pic16f877a or PIC16F877A")
         ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
     list->add_option("--format", options->format, formatHelp)->check(CLI::IsMember(formats))->capture_default_str();
-    list->add_option("INPUT", options->paths.input, "Intel HEX file (INHX8M or INHX32), - for standard input")
+    list->add_option("-o,--output", options->output,
+                     "the file to write the listing to (put in place only when complete; never one of the inputs); "
+                     "- for standard output")
+        ->capture_default_str();
+    list->add_option("FILE", options->inputs, "the one Intel HEX file (INHX8M or INHX32), - for standard input; the listing goes to -o FILE")
         ->required();
-    list->add_option("OUTPUT", options->paths.output, "output file, - for standard output")->capture_default_str();
+    list->final_callback([options] {
+        if (options->inputs.size() > 1) {
+            throw CLI::ValidationError("list reads one FILE and writes the listing to standard output; " +
+                                       quotedName(options->inputs[1]) +
+                                       " would be a second input: name an output file with -o FILE (--output FILE)");
+        }
+    });
     return {list, [=](PrintSurface&) {
-                return runList(options->device, options->format, options->paths.input, options->paths.output);
+                return runList(options->device, options->format, options->inputs.front(), options->output);
             }};
 }
 

@@ -24,11 +24,13 @@ public:
 
     void report(Diagnostic d) override {
         hasErrors = hasErrors || d.severity() == Severity::Error;
+        ++total;
         errors_.write(diagnosticLine(file_, d));
         if (kept.size() < kMaxKeptDiagnostics) kept.push_back(std::move(d));
     }
 
     bool hasErrors = false;
+    std::uint64_t total = 0;
     std::vector<Diagnostic> kept;
 
 private:
@@ -54,7 +56,7 @@ int listFirmware(const std::string& device, const std::string& format, const std
         std::string parts;
         for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
         errors.write("tavik-cli list: --device PART is required (a listing's names depend on the part); parts: " +
-                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] INPUT [OUTPUT]\n");
+                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] [-o FILE] FILE\n");
         return 2;
     }
     const Part* part = findPart(device);
@@ -76,7 +78,8 @@ int listFirmware(const std::string& device, const std::string& format, const std
                 throw RunError::content(source.path(), "nothing could be read; no listing written");
             }
             const Analysis analysis = analyse(firmware, *part);
-            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors}, out);
+            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total},
+                          out);
         });
         return 0;
     } catch (const RunError& error) {

@@ -235,6 +235,92 @@ TEST(OutputStreams, ClosedStandardDescriptorsDoNotBecomeTheOutput) {
     EXPECT_EQ(readFile(dir.file("out.txt")), tavik::test::hexHLo(std::map<int, std::string>{{0, "3086"}}));
 }
 
+// A run whose output is standard output fails when standard output was
+// closed, instead of writing its result nowhere with exit status 0. An echo
+// beside an output file is still only dropped (above).
+TEST(OutputStreams, AClosedStandardOutputFailsTheRunsThatWriteIt) {
+    TempDir dir;
+    const std::string records = ":02000000863048\r\n:00000001FF\r\n";
+    writeFile(dir.file("in.hex"), records);
+    writeFile(dir.file("in.hlo"), wordList());
+    writeFile(dir.file("in.hlr"), tavik::test::runOf(wordList()));
+    for (const char* command : {
+             "list --device 16f877 in.hex", "list --device 16f877 in.hex -o -", "list --device 16f877 --format json in.hex",
+             "check in.hex", "check --json in.hex", "devices", "disasm in.hex -", "disasm --echo in.hex -",
+             "unhex in.hex -", "wordjoin in.hlo -", "wordsplit in.hlr -", "mkhex in.hlo -"}) {
+        const std::vector<std::string> before = dir.entries();
+        EXPECT_EQ(bash(dir.path(), std::string("\"$TAVIK\" ") + command + " >&- 2>err"), 1) << command;
+        EXPECT_EQ(readFile(dir.file("err")), "tavik-cli: standard output is closed\n") << command;
+        std::remove(dir.file("err").c_str());
+        EXPECT_EQ(dir.entries(), before) << command;
+    }
+    // Standard output on /dev/null is open: the run succeeds.
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" check in.hex >/dev/null"), 0);
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" unhex in.hex - >/dev/null"), 0);
+}
+
+// No command writes over one of its inputs, however the output names it: the
+// same name, a link, a hard link, standard output appended to it. list takes
+// inputs only as positional arguments, so a second one is a usage error.
+TEST(OutputNames, AnOutputThatIsAnInputIsRefused) {
+    TempDir dir;
+    const std::string records = ":02000000863048\r\n:00000001FF\r\n";
+    const std::string list = wordList();
+    const std::string run = tavik::test::runOf(list);
+    writeFile(dir.file("fw.hex"), records);
+    writeFile(dir.file("b.hex"), records);
+    writeFile(dir.file("w.hlo"), list);
+    writeFile(dir.file("w.hlr"), run);
+    ::symlink("fw.hex", dir.file("link.hex").c_str());
+    ::link(dir.file("fw.hex").c_str(), dir.file("hard.hex").c_str());
+    const std::string itself = "; no file changed (name another output)\n";
+    const struct {
+        std::string command;
+        int status;
+        std::string err;
+    } cases[] = {
+        {"list --device 16f877 fw.hex fw.hex", 2,
+         "tavik-cli: list reads one FILE and writes the listing to standard output; fw.hex would be a second input: "
+         "name an output file with -o FILE (--output FILE)\n'tavik-cli help list' tells more.\n"},
+        {"list --device 16f84 b.hex fw.hex", 2,
+         "tavik-cli: list reads one FILE and writes the listing to standard output; fw.hex would be a second input: "
+         "name an output file with -o FILE (--output FILE)\n'tavik-cli help list' tells more.\n"},
+        {"list --device 16f877 fw.hex -o fw.hex", 1, "tavik-cli: fw.hex: the output is the input file itself" + itself},
+        {"list --device 16f877 fw.hex --output link.hex", 1,
+         "tavik-cli: link.hex: the output is the same file as the input fw.hex" + itself},
+        {"list --device 16f877 --format source -o hard.hex fw.hex", 1,
+         "tavik-cli: hard.hex: the output is the same file as the input fw.hex" + itself},
+        {"list --device 16f877 fw.hex >>fw.hex", 1,
+         "tavik-cli: standard output: the output is the same file as the input fw.hex" + itself},
+        {"disasm fw.hex fw.hex", 1, "tavik-cli: fw.hex: the output is the input file itself" + itself},
+        {"disasm --echo fw.hex link.hex", 1,
+         "tavik-cli: link.hex: the output is the same file as the input fw.hex" + itself},
+        {"unhex fw.hex fw.hex", 1, "tavik-cli: fw.hex: the output is the input file itself" + itself},
+        {"unhex fw.hex ./hard.hex", 1, "tavik-cli: ./hard.hex: the output is the same file as the input fw.hex" + itself},
+        {"wordjoin w.hlo w.hlo", 1, "tavik-cli: w.hlo: the output is the input file itself" + itself},
+        {"wordsplit w.hlr w.hlr", 1, "tavik-cli: w.hlr: the output is the input file itself" + itself},
+        {"mkhex w.hlo w.hlo", 1, "tavik-cli: w.hlo: the output is the input file itself" + itself},
+        {"mkhex - - <w.hlo >>w.hlo", 1,
+         "tavik-cli: standard output: the output is the same file as the input standard input" + itself},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> before = dir.entries();
+        EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" " + c.command + " 2>err"), c.status) << c.command;
+        EXPECT_EQ(readFile(dir.file("err")), c.err) << c.command;
+        std::remove(dir.file("err").c_str());
+        EXPECT_EQ(dir.entries(), before) << c.command;
+        EXPECT_EQ(readFile(dir.file("fw.hex")), records) << c.command;
+        EXPECT_EQ(readFile(dir.file("b.hex")), records) << c.command;
+        EXPECT_EQ(readFile(dir.file("w.hlo")), list) << c.command;
+        EXPECT_EQ(readFile(dir.file("w.hlr")), run) << c.command;
+    }
+    // The output file of list is -o FILE; a copy of the input is another file.
+    writeFile(dir.file("copy.hex"), records);
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" list --device 16f877 fw.hex -o copy.hex"), 0);
+    EXPECT_EQ(readFile(dir.file("copy.hex")).rfind("; PIC16F877, fw.hex (INHX8M): 1 program word\n", 0), 0u);
+    EXPECT_EQ(bash(dir.path(), "\"$TAVIK\" unhex fw.hex - >>out.txt"), 0);
+}
+
 TEST(OutputNames, LongNamesLinksAndControlCharacters) {
     TempDir dir;
     const std::string list = wordList();
