@@ -26,20 +26,23 @@ public:
     ReportSink(const std::string& file, CheckFormat format, ByteSink& out) : file_(file), format_(format), out_(out) {}
 
     void report(Diagnostic d) override {
-        const bool error = d.severity() == Severity::Error;
-        (error ? errors : warnings)++;
+        const Severity severity = d.severity();
+        (severity == Severity::Error ? errors : severity == Severity::Warning ? warnings : notes)++;
         if (format_ == CheckFormat::Text) {
             out_.write(diagnosticLine(file_, d));
         } else {
-            out_.write(std::string(errors + warnings == 1 ? "\n" : ",\n") + "    {\"line\": " + std::to_string(d.line) +
+            out_.write(std::string(total() == 1 ? "\n" : ",\n") + "    {\"line\": " + std::to_string(d.line) +
                        ", \"column\": " + std::to_string(d.column) + ", \"severity\": \"" +
-                       (error ? "error" : "warning") + "\", \"kind\": \"" + std::string(kindName(d.kind)) +
+                       std::string(severityName(severity)) + "\", \"kind\": \"" + std::string(kindName(d.kind)) +
                        "\", \"message\": " + jsonQuoted(d.message) + "}");
         }
     }
 
+    std::uint64_t total() const { return errors + warnings + notes; }
+
     std::uint64_t errors = 0;
     std::uint64_t warnings = 0;
+    std::uint64_t notes = 0;
 
 private:
     const std::string& file_;
@@ -58,9 +61,11 @@ std::string formatName(HexFormat format, bool upper) {
 
 void writeTextSummary(const std::string& file, const Part* part, const Firmware& firmware, const ReportSink& sink,
                       ByteSink& out) {
-    std::string text = file + ": " + formatName(firmware.format, true);
+    std::string text = quotedName(file) + ": " + formatName(firmware.format, true);
     if (part != nullptr) text += ", " + std::string(part->name);
-    text += ": " + plural(sink.errors, "error") + ", " + plural(sink.warnings, "warning") + "\n";
+    text += ": " + plural(sink.errors, "error") + ", " + plural(sink.warnings, "warning");
+    if (sink.notes > 0) text += ", " + plural(sink.notes, "note");
+    text += "\n";
     const Firmware::Span span = firmware.programSpan();
     text += "  program: " + plural(static_cast<std::uint64_t>(span.count), "word");
     if (span.count > 0) text += ", " + hex4(static_cast<unsigned>(span.first)) + "-" + hex4(static_cast<unsigned>(span.last));
@@ -121,6 +126,18 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
     out.write(text);
 }
 
+// Program words without one at 0000h (a linker that put the code at the end
+// of page 0): the chip starts at 0000h all the same, on erased words, which
+// is worth a note, at the line of the lowest word the file sets.
+void noteMissingResetVector(const Firmware& firmware, DiagnosticSink& sink) {
+    const Firmware::Span span = firmware.programSpan();
+    if (span.count == 0 || span.first == 0 || firmware.wideProgram[0].isSet()) return;
+    sink.report(Diagnostic{firmware.program[static_cast<std::size_t>(span.first)].line, 1, DiagnosticKind::NoReset,
+                           "no word at 0000h: the reset vector is not set (the lowest program word is " +
+                               hex4(static_cast<unsigned>(span.first)) +
+                               "; the chip runs the erased words, 3FFFh, up to it)"});
+}
+
 // Standard error, unbuffered.
 class ErrorSink final : public ByteSink {
 public:
@@ -148,8 +165,9 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
         try {
             ByteSource input(file);
             const Firmware firmware = readFirmware(input, part, sink);
+            noteMissingResetVector(firmware, sink);
             if (json) {
-                out.write(sink.errors + sink.warnings > 0 ? "\n  ],\n  " : "],\n  ");
+                out.write(sink.total() > 0 ? "\n  ],\n  " : "],\n  ");
                 writeJsonSummary(part, firmware, out);
                 out.write("}");
             } else {
@@ -160,7 +178,7 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
             failed = true;
             errors.write(std::string("tavik-cli: ") + error.what() + "\n");
             if (json) {
-                out.write(std::string(sink.errors + sink.warnings > 0 ? "\n  ],\n  " : "],\n  ") +
+                out.write(std::string(sink.total() > 0 ? "\n  ],\n  " : "],\n  ") +
                           "\"error\": " + jsonQuoted(error.what()) +
                           ", \"format\": null, \"program\": null, \"id\": null, \"config\": null, \"eeprom\": null}");
             }

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "common/run_error.h"
+
 namespace tavik {
 
 namespace {
@@ -14,7 +16,7 @@ struct KindRow {
     Severity severity;
 };
 
-constexpr std::array<KindRow, 12> kKinds{{
+constexpr std::array<KindRow, 16> kKinds{{
     {DiagnosticKind::Checksum, "checksum", Severity::Error},
     {DiagnosticKind::Length, "length", Severity::Error},
     {DiagnosticKind::Syntax, "syntax", Severity::Error},
@@ -27,6 +29,10 @@ constexpr std::array<KindRow, 12> kKinds{{
     {DiagnosticKind::Address, "address", Severity::Error},
     {DiagnosticKind::Overlap, "overlap", Severity::Warning},
     {DiagnosticKind::Range, "range", Severity::Error},
+    {DiagnosticKind::Bom, "bom", Severity::Warning},
+    {DiagnosticKind::UnusedBits, "unused-bits", Severity::Warning},
+    {DiagnosticKind::OtherPart, "other-part", Severity::Warning},
+    {DiagnosticKind::NoReset, "no-reset", Severity::Note},
 }};
 
 constexpr bool rowsFollowTheEnum() {
@@ -47,9 +53,18 @@ Severity kindSeverity(DiagnosticKind kind) {
     return kKinds[static_cast<std::size_t>(kind)].severity;
 }
 
+std::string_view severityName(Severity severity) {
+    switch (severity) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Note: break;
+    }
+    return "note";
+}
+
 std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic) {
-    return std::string(file) + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) +
-           (diagnostic.severity() == Severity::Error ? ": error: " : ": warning: ") + diagnostic.message + "\n";
+    return quotedName(file) + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ": " +
+           std::string(severityName(diagnostic.severity())) + ": " + diagnostic.message + "\n";
 }
 
 }  // namespace tavik

@@ -8,7 +8,7 @@
 
 namespace tavik {
 
-enum class Severity { Warning, Error };
+enum class Severity { Note, Warning, Error };
 
 /// What is wrong; the names (kindName) are a public interface of `check --json`.
 enum class DiagnosticKind {
@@ -23,7 +23,11 @@ enum class DiagnosticKind {
     NoEnd,      // warning: no end record
     Address,    // error: outside the part's memories
     Overlap,    // warning: a word set twice (the later wins)
-    Range,      // error: a program, ID or configuration word above 3FFFh
+    Range,      // error: a program or ID word above 3FFFh, an EEPROM word above 00FFh
+    Bom,        // warning: a UTF-8 byte order mark before the first line (skipped)
+    UnusedBits, // warning: a configuration word with bits 14-15 set (its 14 bits are kept)
+    OtherPart,  // warning: the file's own trailer names another part than the one asked for
+    NoReset,    // note: program memory without a word at 0000h
 };
 
 /// The kind's name as `check --json` writes it ("half-word", "no-end" ...).
@@ -31,6 +35,9 @@ std::string_view kindName(DiagnosticKind kind);
 
 /// The severity every diagnostic of this kind has.
 Severity kindSeverity(DiagnosticKind kind);
+
+/// "error", "warning" or "note".
+std::string_view severityName(Severity severity);
 
 struct Diagnostic {
     std::uint64_t line;   // from 1
@@ -42,7 +49,8 @@ struct Diagnostic {
 };
 
 /// The diagnostic as compilers print theirs, so that editors can jump to it:
-/// "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:"), with its line end.
+/// "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:", "note:"), with its line
+/// end; the file's name quoted as messages quote names (quotedName).
 std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic);
 
 /// Where a reader reports what it finds, as it finds it, so that a file with

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "parts/part.h"
@@ -35,6 +36,14 @@ struct Firmware {
     /// its line. They are `range` errors and stay out of `program`; a listing
     /// that must give back every word the file holds can still show them.
     std::vector<FirmwareCell> wideProgram = std::vector<FirmwareCell>(kMaxProgramWords);
+    /// The configuration word as the file wrote it when bits 14-15 were set
+    /// (XC8 and HI-TECH write F0F5h or FFFFh); `config` holds its 14 bits,
+    /// which are all the chip keeps.
+    FirmwareCell wideConfig;
+    /// The part a compiler's trailer after the end record names (CCS writes
+    /// ";PIC16F877"), as the file spells it; empty when there is none.
+    std::string builtFor;
+    std::uint64_t builtForLine = 0;
     bool sawEnd = false;
     std::uint64_t records = 0;  // records read without error
 

@@ -2,14 +2,17 @@
 #include "firmware/read_firmware.h"
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace tavik {
 
 namespace {
 
 constexpr std::size_t kMaxRecordBytes = 1 + 2 + 1 + 255 + 1;  // count, address, type, data, checksum
+constexpr std::size_t kMaxTrailerKept = 40;  // of a comment line after the end record: enough for a part name
 
 std::string hex(std::uint64_t value, int digits = 4) {
     char text[32];
@@ -58,9 +61,8 @@ public:
 
     Firmware run(ByteSource& input) {
         // A line ends at LF, CR LF or a lone CR.
-        char c;
         bool afterCr = false;
-        while (!stopped_ && input.read(c)) {
+        const auto feed = [&](char c) {
             if (c == '\n') {
                 if (!afterCr) endLine(true);
                 afterCr = false;
@@ -71,7 +73,26 @@ public:
                 take(c);
                 afterCr = false;
             }
+        };
+        // A byte order mark that an editor put first (EF BB BF) is skipped
+        // and said; anything else that starts the same way is read as it is.
+        constexpr std::string_view kBom = "\xEF\xBB\xBF";
+        std::string start;
+        char c;
+        while (start.size() < kBom.size() && input.read(c)) {
+            start += c;
+            if (c != kBom[start.size() - 1]) break;
         }
+        if (start == kBom) {
+            report(1, 1, DiagnosticKind::Bom,
+                   "the file starts with a UTF-8 byte order mark (EF BB BF), which is no part of Intel HEX; "
+                   "it is skipped");
+        } else {
+            for (const char first : start) {
+                if (!stopped_) feed(first);
+            }
+        }
+        while (!stopped_ && input.read(c)) feed(c);
         if (!stopped_) {
             endLine(false);
             finish();
@@ -80,7 +101,7 @@ public:
     }
 
 private:
-    enum class State { Start, Record, Trailing, Text, Skip };
+    enum class State { Start, Record, Trailing, Text, Trailer, Skip };
 
     void report(std::uint64_t line, std::uint64_t column, DiagnosticKind kind, std::string message) {
         sink_.report(Diagnostic{line, column, kind, std::move(message)});
@@ -106,10 +127,14 @@ private:
                 }
                 return;
             }
+            if (c == ';' && firmware_.sawEnd) {  // a compiler's trailer: ";PIC16F877", ";CRC=..."
+                trailer_.assign(1, c);
+                state_ = State::Trailer;
+                return;
+            }
             if (afterEnd("text")) return;
-            if (textFirst_ == 0) textFirst_ = line_;
-            textLast_ = line_;
             state_ = State::Text;
+            textColon_ = 0;
             return;
         case State::Record: {
             const int value = hexValue(c);
@@ -141,9 +166,77 @@ private:
             state_ = State::Skip;
             return;
         case State::Text:
+            // A line of text may still hold a whole record after the text.
+            if (textColon_ == 0) {
+                if (c == ':') {
+                    textColon_ = column_;
+                    textDigits_ = 0;
+                    textRecord_ = true;
+                    textTrailing_ = false;
+                }
+                return;
+            }
+            if (!textRecord_) return;
+            if (hexValue(c) >= 0 && !textTrailing_) {
+                ++textDigits_;
+            } else if (isBlank(c)) {
+                textTrailing_ = true;
+            } else {
+                textRecord_ = false;
+            }
+            return;
+        case State::Trailer:
+            if (trailer_.size() < kMaxTrailerKept) trailer_ += c;
+            return;
         case State::Skip:
             return;
         }
+    }
+
+    // A line of text ends: part of a run of text, or, when what follows a ':'
+    // in it is a whole record (ten hex digits or more, an even count), a
+    // record that the text before it keeps from being read: an error, since
+    // the file means more than what is read.
+    void textLineDone() {
+        if (textColon_ != 0 && textRecord_ && textDigits_ >= 10 && textDigits_ % 2 == 0) {
+            flushText();
+            report(line_, textColon_, DiagnosticKind::Syntax,
+                   "a record after other text on the line (the record starts at column " +
+                       std::to_string(textColon_) + "); the record is left out");
+            return;
+        }
+        if (textFirst_ == 0) textFirst_ = line_;
+        textLast_ = line_;
+    }
+
+    // A compiler's comment line after the end record is no fault; one that
+    // names a part (";PIC16F877") says what the file was built for.
+    void trailerDone() {
+        if (!firmware_.builtFor.empty()) return;
+        std::string name;
+        for (std::size_t i = 1; i < trailer_.size(); ++i) {
+            const char c = trailer_[i];
+            if (!std::isalnum(static_cast<unsigned char>(c))) break;
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        if (name.size() < 5 || name.rfind("PIC", 0) != 0) return;
+        firmware_.builtFor = trailer_.substr(1, name.size());
+        firmware_.builtForLine = line_;
+        if (part_ != nullptr && !samePart(name, part_->name)) {
+            report(line_, 2, DiagnosticKind::OtherPart,
+                   "the file says it was built for " + name + ", not for the " + std::string(part_->name) +
+                       " it is read for");
+        }
+    }
+
+    // PIC16LF877 is a PIC16F877 for a wider supply range: the same memories.
+    static bool samePart(std::string a, std::string_view b) {
+        std::string other(b);
+        for (char& c : other) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (std::string* name : {&a, &other}) {
+            if (name->rfind("PIC16LF", 0) == 0) name->erase(5, 1);
+        }
+        return a == other;
     }
 
     // True (and reading stops) when something follows the end record.
@@ -168,6 +261,8 @@ private:
 
     void endLine(bool newline) {
         if (state_ == State::Record || state_ == State::Trailing) record(newline);
+        if (state_ == State::Text) textLineDone();
+        if (state_ == State::Trailer) trailerDone();
         state_ = State::Start;
         column_ = 0;
         digits_ = 0;
@@ -281,12 +376,14 @@ private:
         FaultRun outside;
         FaultRun overlap;
         FaultRun range;
+        FaultRun eepromRange;
         for (std::size_t i = 0; i < count / 2; ++i) {
             const std::uint64_t word = byteAddress / 2 + i;
             const auto value = static_cast<std::uint16_t>(bytes_[4 + 2 * i] | (bytes_[5 + 2 * i] << 8));
             const std::uint64_t column = byteColumn(4 + 2 * i);
             FirmwareCell* cell = nullptr;
             bool fourteenBits = true;
+            std::uint16_t kept = value;
             if (word < static_cast<std::uint64_t>(programWords)) {
                 cell = &firmware_.program[word];
             } else if (word >= kIdFirstAddress && word < kIdFirstAddress + kIdWords) {
@@ -301,17 +398,29 @@ private:
                 outside.add(word, column);
                 continue;
             }
-            if (fourteenBits && value > kMaxWordValue) {
+            if (cell == &firmware_.config && value > kMaxWordValue) {
+                // XC8 and HI-TECH write the unused bits 14-15 as ones: the
+                // chip keeps the 14 bits, and so does the model.
+                kept = static_cast<std::uint16_t>(value & kMaxWordValue);
+                firmware_.wideConfig = {value, line_};
+                report(line_, column, DiagnosticKind::UnusedBits,
+                       "configuration word " + hex(value) + " has bits 14-15 set, which the chip does not keep; "
+                       "its 14 bits " + hex(kept) + " are read");
+            } else if (fourteenBits && value > kMaxWordValue) {
                 if (range.count == 0) range.value = value;
                 range.add(word, column);
                 if (word < static_cast<std::uint64_t>(programWords)) firmware_.wideProgram[word] = {value, line_};
+                continue;
+            } else if (!fourteenBits && value > 0xFF) {
+                if (eepromRange.count == 0) eepromRange.value = value;
+                eepromRange.add(word, column);
                 continue;
             }
             if (cell->isSet()) {
                 if (overlap.count == 0) overlap.earlierLine = cell->line;
                 overlap.add(word, column);
             }
-            cell->value = fourteenBits ? value : static_cast<std::uint16_t>(value & 0xFF);
+            cell->value = kept;
             cell->line = line_;
         }
         if (outside.count > 0) {
@@ -323,6 +432,11 @@ private:
             report(line_, range.column, DiagnosticKind::Range,
                    wordsText(range) + " above 3FFFh (" + hex(range.value) + " at " + hex(range.first) +
                        "), wider than 14 bits; left out");
+        }
+        if (eepromRange.count > 0) {
+            report(line_, eepromRange.column, DiagnosticKind::Range,
+                   "EEPROM " + wordsText(eepromRange) + " above 00FFh (" + hex(eepromRange.value) + " at " +
+                       hex(eepromRange.first) + "), wider than an EEPROM byte; left out");
         }
         if (overlap.count > 0) {
             report(line_, overlap.column, DiagnosticKind::Overlap,
@@ -362,6 +476,11 @@ private:
     std::uint64_t digits_ = 0;
     std::array<std::uint8_t, kMaxRecordBytes> bytes_{};
     std::uint64_t base_ = 0;
+    std::uint64_t textColon_ = 0;     // a text line's first ':' (0: none yet)
+    std::uint64_t textDigits_ = 0;    // hex digits after it
+    bool textRecord_ = false;         // what follows it may still be a record
+    bool textTrailing_ = false;       // blanks after those digits
+    std::string trailer_;             // a comment line after the end record, its start
     std::uint64_t textFirst_ = 0;
     std::uint64_t textLast_ = 0;
     std::uint64_t endLine_ = 0;

@@ -93,6 +93,57 @@ TEST(CliCheck, JsonForTools) {
               "]\n");
 }
 
+// A name cannot forge a line of the report, and JSON stays valid whatever
+// bytes a name holds.
+TEST(CliCheck, NamesAreQuotedInEveryLineAndEscapedInJson) {
+    TempDir dir;
+    const std::string forged = "a\nb.hex:1:1: error: forged";
+    writeFile(dir.file(forged), "text\n:020000000100FD\n:00000001FF\n");
+    writeFile(dir.file("\xE9t\xE9.hex"), ":020000000100FD\n:00000001FF\n");
+    const CliResult text = runCli(dir.path(), "check \"$(printf 'a\\nb.hex:1:1: error: forged')\"");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "'a'$'\\n''b.hex:1:1: error: forged':1:1: warning: text between records (line 1); it is not read\n"
+                        "'a'$'\\n''b.hex:1:1: error: forged': INHX8M: 0 errors, 1 warning\n"
+                        "  program: 1 word, 0000h-0000h\n  config:  not set\n  ID:      not set\n  EEPROM:  0 bytes\n");
+    const CliResult json = runCli(dir.path(), "check --json \"$(printf '\\351t\\351.hex')\"");
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(json.out.rfind("[\n{\"file\": \"\\udce9t\\udce9.hex\", ", 0), 0u) << json.out;
+}
+
+// Compilers' files: XC8's configuration word with bits 14-15 set is decoded
+// (exit 0), CCS's trailer names the part it was built for, a linker's file
+// without a word at 0000h gets a note.
+TEST(CliCheck, CompilersFilesReadAsTheChipWouldTakeThem) {
+    TempDir dir;
+    writeFile(dir.file("xc8.hex"), ":020000000028D6\n:02400E00F2FFBF\n:00000001FF\n");
+    const CliResult xc8 = runCli(dir.path(), "check --device 16f877a xc8.hex");
+    EXPECT_EQ(xc8.status, 0);
+    EXPECT_EQ(xc8.out, "xc8.hex:2:10: warning: configuration word FFF2h has bits 14-15 set, which the chip does not "
+                       "keep; its 14 bits 3FF2h are read\n"
+                       "xc8.hex: INHX8M, PIC16F877A: 0 errors, 1 warning\n"
+                       "  program: 1 word, 0000h-0000h\n"
+                       "  config:  3FF2h FOSC=HS WDTE=OFF PWRTE=ON BOREN=ON LVP=ON CPD=OFF WRT=OFF DEBUG=OFF CP=OFF\n"
+                       "  ID:      not set\n  EEPROM:  0 bytes\n");
+
+    writeFile(dir.file("ccs.hex"), ":020000000028D6\n:00000001FF\n;PIC16F877\n;CRC=4A6C  CREATED=\"14-Dec-26 10:00\"\n");
+    EXPECT_EQ(runCli(dir.path(), "check --device 16f877 ccs.hex").out.rfind("ccs.hex: INHX8M, PIC16F877: 0 errors, 0 warnings\n", 0), 0u);
+    const CliResult ccs = runCli(dir.path(), "check --device 16f84a ccs.hex");
+    EXPECT_EQ(ccs.status, 0);
+    EXPECT_EQ(ccs.out.substr(0, ccs.out.find('\n') + 1),
+              "ccs.hex:3:2: warning: the file says it was built for PIC16F877, not for the PIC16F84A it is read for\n");
+
+    writeFile(dir.file("late.hex"), ":020000040000FA\n:020F0000FF3FB1\n:020F02000A28BB\n:00000001FF\n");
+    const CliResult late = runCli(dir.path(), "check late.hex");
+    EXPECT_EQ(late.status, 0);
+    EXPECT_EQ(late.out.substr(0, late.out.find("  program")),
+              "late.hex:2:1: note: no word at 0000h: the reset vector is not set (the lowest program word is 0780h; "
+              "the chip runs the erased words, 3FFFh, up to it)\n"
+              "late.hex: INHX32: 0 errors, 0 warnings, 1 note\n");
+    const CliResult lateJson = runCli(dir.path(), "check --json late.hex");
+    EXPECT_NE(lateJson.out.find("{\"line\": 2, \"column\": 1, \"severity\": \"note\", \"kind\": \"no-reset\""),
+              std::string::npos) << lateJson.out;
+}
+
 TEST(CliDevices, ListsEveryPartWithItsMemories) {
     TempDir dir;
     const CliResult result = runCli(dir.path(), "devices");

@@ -1,6 +1,7 @@
 // readFirmware: a table of damaged files, each fault with its line, column and kind,
 // and the model that the readable part of each file gives.
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,6 +91,28 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"EepromBeyondThePart", ":0242800001003B\n" + kEnd, "16f84", {{1, 10, "address"}}},
         DamagedCase{"SetTwice", ":0400000001000200F9\n:020002000300F9\n" + kEnd, nullptr, {{2, 10, "overlap"}}},
         DamagedCase{"AboveFourteenBits", ":020000000140BD\n" + kEnd, nullptr, {{1, 10, "range"}}},
+        // A byte order mark is skipped and said; the record after it is read.
+        DamagedCase{"ByteOrderMark", "\xEF\xBB\xBF:020000000100FD\n" + kEnd, nullptr, {{1, 1, "bom"}}},
+        DamagedCase{"ByteOrderMarkCutShort", "\xEF\xBB:020000000100FD\n" + kEnd, nullptr, {{1, 3, "syntax"}}},
+        // A record after other text on its line is an error; a colon in plain text is not.
+        DamagedCase{"RecordAfterText", "xx:020000000100FD\n" + kEnd, nullptr, {{1, 3, "syntax"}}},
+        DamagedCase{"RecordAfterTextAmongText", "a\n; see :020000000100FD  \nb\n" + kEnd, nullptr,
+                    {{1, 1, "text"}, {2, 7, "syntax"}, {3, 1, "text"}}},
+        DamagedCase{"ColonInText", "built at 10:30\nnote: 0123456789ABCDEFG\n:020000000100FD\n" + kEnd, nullptr,
+                    {{1, 1, "text"}}},
+        // EEPROM words with a high byte: a range error, like a program word above 3FFFh.
+        DamagedCase{"EepromAboveAByte", ":0442000012345678A6\n" + kEnd, "16f84", {{1, 10, "range"}}},
+        // A configuration word with bits 14-15 set: its 14 bits are read, with a warning.
+        DamagedCase{"ConfigBits14And15", ":02400E00F5F0CB\n" + kEnd, "16f877a", {{1, 10, "unused-bits"}}},
+        DamagedCase{"IdAboveFourteenBits", ":02400000FFFFC0\n" + kEnd, nullptr, {{1, 10, "range"}}},
+        // A compiler's trailer after the end record is no fault; its part name is checked.
+        DamagedCase{"TrailerLines", ":020000000100FD\n" + kEnd + ";PIC16F877\n;CRC=4A6C  CREATED=\"14-Dec-26\"\n\n",
+                    "16f877", {}},
+        DamagedCase{"TrailerOtherPart", ":020000000100FD\n" + kEnd + ";PIC16F877\n", "16f84", {{3, 2, "other-part"}}},
+        DamagedCase{"TrailerLowVoltageVariant", ":020000000100FD\n" + kEnd + ";PIC16LF877A\n", "16f877a", {}},
+        DamagedCase{"TrailerWithoutPart", ":020000000100FD\n" + kEnd + ";PIC16F877\n", nullptr, {}},
+        DamagedCase{"TextAfterTrailer", ":020000000100FD\n" + kEnd + ";PIC16F84\nmore\n", "16f84", {{4, 1, "after-end"}}},
+        DamagedCase{"CommentBeforeTheEnd", ";PIC16F877\n:020000000100FD\n" + kEnd, "16f84", {{1, 1, "text"}}},
         DamagedCase{"NoRecordAtAll", std::string("\x7f" "ELF\x01\x02\0\0junk\n\xff\xfe", 14), nullptr,
                     {{1, 1, "syntax"}}},
         DamagedCase{"Empty", "", nullptr, {{1, 1, "syntax"}}}),
@@ -97,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadFirmware, HalvesByteAddressesIntoTheFourMemories) {
     // INHX32: program words at 0 and 1FFFh (byte 3FFEh), ID, configuration
-    // word, EEPROM bytes (the high byte is dropped).
+    // word, EEPROM bytes (a word each, its high byte 00h).
     const Loaded loaded = load(":020000040000FA\n:040000008630123400\n:023FFE00FF3F83\n"
-                               ":084000000100020003000400AE\n:02400E00323F3F\n:04420000AA00BB1144\n" + kEnd,
+                               ":084000000100020003000400AE\n:02400E00323F3F\n:04420000AA00BB0055\n" + kEnd,
                                "16f877a");
     ASSERT_EQ(loaded.found, std::vector<Found>{}) << ::testing::PrintToString(loaded.messages);
     const Firmware& f = loaded.firmware;
@@ -114,6 +137,44 @@ TEST(ReadFirmware, HalvesByteAddressesIntoTheFourMemories) {
     EXPECT_EQ(f.eeprom[0].value, 0xAA);
     EXPECT_EQ(f.eeprom[1].value, 0xBB);
     EXPECT_EQ(f.eepromCount(), 2);
+}
+
+TEST(ReadFirmware, WhatTheNewDiagnosticsKeepAndSay) {
+    // The byte order mark: the INHX8M reset vector on line 1 is read.
+    const Loaded bom = load("\xEF\xBB\xBF:02000000862850\n" + kEnd, "16f84");
+    EXPECT_EQ(bom.firmware.program[0].value, 0x2886);
+    EXPECT_EQ(bom.messages, std::vector<std::string>{"the file starts with a UTF-8 byte order mark (EF BB BF), which is "
+                                                     "no part of Intel HEX; it is skipped"});
+    const Loaded afterText = load("xx:020000000100FD\n" + kEnd);
+    EXPECT_FALSE(afterText.firmware.program[0].isSet());
+    EXPECT_EQ(afterText.messages, std::vector<std::string>{"a record after other text on the line (the record starts "
+                                                           "at column 3); the record is left out"});
+
+    // EEPROM words with high bytes are left out, as a program word above 3FFFh is.
+    const Loaded eeprom = load(":0442000012345678A6\n:0242040099001F\n" + kEnd, "16f84");
+    EXPECT_EQ(eeprom.firmware.eepromCount(), 1);
+    EXPECT_EQ(eeprom.firmware.eeprom[2].value, 0x99);
+    EXPECT_EQ(eeprom.messages, std::vector<std::string>{"EEPROM 2 words 2100h-2101h above 00FFh (3412h at 2100h), "
+                                                        "wider than an EEPROM byte; left out"});
+
+    // XC8's F0F5h and FFFFh: the 14 bits are kept and decoded.
+    for (const auto& [text, wide, kept] : {std::tuple{":02400E00F5F0CB\n", 0xF0F5, 0x30F5},
+                                           std::tuple{":02400E00FFFFB2\n", 0xFFFF, 0x3FFF}}) {
+        const Loaded config = load(text + kEnd, "16f877a");
+        EXPECT_EQ(config.firmware.config.value, kept);
+        EXPECT_EQ(config.firmware.wideConfig.value, wide);
+        EXPECT_EQ(config.firmware.wideConfig.line, 1u);
+        ASSERT_EQ(config.messages.size(), 1u);
+        EXPECT_NE(config.messages[0].find("has bits 14-15 set, which the chip does not keep"), std::string::npos);
+    }
+
+    // The trailer's part name is kept as the file spells it.
+    const Loaded ccs = load(":020000000100FD\n" + kEnd + ";PIC16F877\n;CRC=4A6C\n", "16f84a");
+    EXPECT_EQ(ccs.firmware.builtFor, "PIC16F877");
+    EXPECT_EQ(ccs.firmware.builtForLine, 3u);
+    EXPECT_EQ(ccs.messages,
+              std::vector<std::string>{"the file says it was built for PIC16F877, not for the PIC16F84A it is read for"});
+    EXPECT_EQ(load(":020000000100FD\n" + kEnd + ";pic16f628a\n").firmware.builtFor, "pic16f628a");
 }
 
 TEST(ReadFirmware, TheLaterValueWinsAndTheMessageNamesBothLines) {
