@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/run_error.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
@@ -26,11 +27,9 @@ void appendJson(std::string& line, const std::string& text, bool emptyIsNull = t
         line += "null";
         return;
     }
-    for (const char c : text) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == '"' || c == '\\' || c == 0x7F) {
-            line += jsonQuoted(text);
-            return;
-        }
+    if (!jsonPlain(text)) {
+        line += jsonQuoted(text);
+        return;
     }
     line += '"';
     line += text;
@@ -166,7 +165,7 @@ std::string_view hexFormatName(HexFormat format) { return format == HexFormat::I
 void writeTextListing(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware::Span span = input.firmware.programSpan();
-    out.write("; " + std::string(part.name) + ", " + input.fileName + " (" +
+    out.write("; " + std::string(part.name) + ", " + quotedName(input.fileName) + " (" +
               (input.firmware.format == HexFormat::Inhx32 ? "INHX32" : "INHX8M") + "): " + std::to_string(span.count) +
               " program word" + (span.count == 1 ? "" : "s") + "\n");
     writeTextProgram(input, out);
@@ -250,13 +249,15 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
                 ", \"byte\": " + std::to_string(cell.value & 0xFFu) + "}";
         firstByte = false;
     }
-    tail += "],\n\"diagnostics\": [";
+    tail += "],\n\"diagnostics_total\": " +
+            std::to_string(std::max<std::uint64_t>(input.diagnosticsTotal, input.diagnostics.size())) +
+            ",\n\"diagnostics\": [";
     for (std::size_t i = 0; i < input.diagnostics.size(); ++i) {
         const Diagnostic& d = input.diagnostics[i];
         tail += std::string(i > 0 ? ",\n " : "\n ") + "{\"line\": " + std::to_string(d.line) + ", \"column\": " +
-                std::to_string(d.column) + ", \"severity\": \"" +
-                (d.severity() == Severity::Error ? "error" : "warning") + "\", \"kind\": \"" +
-                std::string(kindName(d.kind)) + "\", \"message\": " + jsonQuoted(d.message) + "}";
+                std::to_string(d.column) + ", \"severity\": \"" + std::string(severityName(d.severity())) +
+                "\", \"kind\": \"" + std::string(kindName(d.kind)) + "\", \"message\": " + jsonQuoted(d.message) +
+                "}";
     }
     tail += input.diagnostics.empty() ? "]}\n" : "\n]}\n";
     out.write(tail);

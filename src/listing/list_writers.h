@@ -19,8 +19,9 @@ struct ListingInput {
     std::string fileName;  // as the user named it ("standard input" for -)
     const Firmware& firmware;
     const Analysis& analysis;
-    const std::vector<Diagnostic>& diagnostics;
+    const std::vector<Diagnostic>& diagnostics;  // the first ones (a file may hold millions)
     ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
+    std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
 };
 
 using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);

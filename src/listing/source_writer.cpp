@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "common/run_error.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
@@ -66,7 +67,7 @@ std::string configLine(const Part& part, std::uint16_t word) {
 void writeHeader(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware& f = input.firmware;
-    std::string text = "; " + std::string(part.name) + " firmware from " + input.fileName + " (" +
+    std::string text = "; " + std::string(part.name) + " firmware from " + quotedName(input.fileName) + " (" +
                        std::string(hexFormatName(f.format)) +
                        "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words.\n";
     text += "        processor " + std::string(part.key) + "\n";
@@ -74,6 +75,10 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
     text += "        errorlevel -302, -306      ; registers outside bank 0, calls across pages: as the file has them\n";
     text += "        radix   dec\n";
     if (f.config.isSet()) text += configLine(part, f.config.value);
+    if (f.wideConfig.isSet()) {
+        text += "        ; the file holds " + hexH(f.wideConfig.value) + " (line " + std::to_string(f.wideConfig.line) +
+                "): bits 14-15, which the chip does not keep and no assembler writes, are left out\n";
+    }
     bool nibbles = true;
     for (const FirmwareCell& cell : f.id) nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
     if (nibbles) {
@@ -94,11 +99,17 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
 }
 
 // The operands as an assembler reads them: bit names in the header's
-// spelling, a branch to a label or to its 11 bits.
+// spelling, a branch to a label or to its 11 bits. The label only where
+// assembling it gives the word's own field back: on a part of fewer than 2K
+// words the field may hold bits beyond the memory, which the chip ignores
+// (2C05h goes to 0005h on a PIC16F84), and the label of 0005h would
+// assemble to 2805h.
 std::string sourceOperands(const Analysis& analysis, int address, const ListingRow& row) {
     const Instruction& in = analysis.at(address).in;
     if (in.kind() == OperandKind::Address) {
-        const bool labelled = row.target >= 0 && !labelName(analysis.at(row.target), row.target).empty();
+        constexpr int kFieldMask = 0x7FF;
+        const bool labelled = row.target >= 0 && (row.target & kFieldMask) == in.address &&
+                              !labelName(analysis.at(row.target), row.target).empty();
         return labelled ? row.operands : hex(in.address, 3);
     }
     if (in.kind() == OperandKind::FileBit && !row.bit.empty()) {
@@ -131,7 +142,7 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
                              hexH(wide.value) + " in the file (line " + std::to_string(wide.line) +
                                  "), wider than 14 bits: no assembler can write it; its low 14 bits");
             if (input.report != nullptr) {
-                input.report->write("tavik-cli list: " + input.fileName + ": program word " +
+                input.report->write("tavik-cli list: " + quotedName(input.fileName) + ": program word " +
                                     hexH(static_cast<unsigned>(a)) + " holds " + hexH(wide.value) +
                                     ", above 3FFFh: written as DW " + hex(low, 4) + " (its low 14 bits)\n");
             }
@@ -160,14 +171,15 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
     }
 }
 
-// gpasm 1.4.0 counts an ORG in the EEPROM area (2100h-21FFh) in bytes of the
-// hex file, so ORG 2100h + 2n reaches cell n, and nothing from cell 80h on:
-// such a run after a gap is written for MPASM, commented out, and reported.
-constexpr int kGpasmEepromOrgCells = 0x80;
-
+// gpasm 1.4.0 counts an ORG in the EEPROM area in bytes of the hex file, so
+// ORG 2100h + 2n reaches cell n, and the part's EEPROM (2100h up to 2100h +
+// size - 1) ends at cell size / 2: 20h on the 64-byte parts, 40h on the
+// 128-byte ones, 80h on the 256-byte ones. A run after a gap from there on is
+// written for MPASM, commented out, and reported.
 int writeEeprom(const ListingInput& input, ByteSink& out) {
     const Firmware& f = input.firmware;
     const int bytes = input.analysis.part->eepromBytes;
+    const int gpasmOrgCells = bytes / 2;
     std::string line;
     int inLine = 0;
     bool inRun = false;
@@ -186,7 +198,7 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
             continue;
         }
         if (!inRun) {
-            unplaceable = i >= kGpasmEepromOrgCells;
+            unplaceable = i >= gpasmOrgCells;
             if (i == 0) {
                 out.write("\n        org     0x2100    ; data EEPROM\n");
             } else if (!unplaceable) {
@@ -195,14 +207,17 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
                           " (gpasm counts an ORG in the EEPROM area in bytes of the hex file; MPASM: org " +
                           hex(static_cast<unsigned>(kEepromFirstAddress + i), 4) + ")\n");
             } else {
+                const std::string limit = hexH(static_cast<unsigned>(gpasmOrgCells)).substr(2);
                 out.write("\n; EEPROM from cell " + hex(static_cast<unsigned>(i), 2) +
                           " on, after a gap: gpasm counts an ORG in the EEPROM area in bytes of the hex file and\n"
-                          "; cannot reach a cell from 80h on that way; for MPASM, remove the ';' of these lines:\n"
+                          "; cannot reach a cell from " + limit +
+                          " on that way; for MPASM, remove the ';' of these lines:\n"
                           ";       org     " + hex(static_cast<unsigned>(kEepromFirstAddress + i), 4) + "\n");
                 if (input.report != nullptr) {
-                    input.report->write("tavik-cli list: " + input.fileName + ": EEPROM cell " + hexH(static_cast<unsigned>(i)).substr(2) +
-                                        " follows a gap and lies beyond what gpasm's ORG reaches (cell 80h on): "
-                                        "written for MPASM, commented out\n");
+                    input.report->write("tavik-cli list: " + quotedName(input.fileName) + ": EEPROM cell " +
+                                        hexH(static_cast<unsigned>(i)).substr(2) +
+                                        " follows a gap and lies beyond what gpasm's ORG reaches (cell " + limit +
+                                        " on): written for MPASM, commented out\n");
                 }
             }
             inRun = true;
@@ -236,7 +251,7 @@ void writeSourceListing(const ListingInput& input, ByteSink& out) {
     const int lostCells = writeEeprom(input, out);
     out.write("\n        end\n");
     if ((wideWords > 0 || lostCells > 0) && input.report != nullptr) {
-        std::string note = "tavik-cli list: " + input.fileName + ": ";
+        std::string note = "tavik-cli list: " + quotedName(input.fileName) + ": ";
         if (wideWords > 0) {
             note += std::to_string(wideWords) + " program word" + (wideWords == 1 ? "" : "s") +
                     " above 3FFFh written as the low 14 bits; ";

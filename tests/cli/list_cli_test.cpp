@@ -48,7 +48,7 @@ TEST(CliList, UsageDiagnosticsAndTheExitStatus) {
     // Errors in the file: listed as far as it can be read (word 0 is lost, so nothing
     // is reached and the bank unknown), diagnostics as check prints them.
     writeFile(dir.file("bad.hex"), ":020000000100FC\n:02000200860175\n:00000001FF\n");
-    const CliResult damaged = runCli(dir.path(), "list --device 16f877 bad.hex out.txt");
+    const CliResult damaged = runCli(dir.path(), "list --device 16f877 bad.hex -o out.txt");
     EXPECT_EQ(damaged.status, 0);
     EXPECT_EQ(damaged.err, "bad.hex:1:14: error: checksum: expected FDh, found FCh; the record is left out\n");
     EXPECT_NE(readFile(dir.file("out.txt")).find("0001  0186                      CLRF    0x06                    ; PORTB or TRISB (bank unknown)\n"), std::string::npos)
@@ -56,7 +56,7 @@ TEST(CliList, UsageDiagnosticsAndTheExitStatus) {
 
     // Nothing readable: exit 1, the old output stays.
     writeFile(dir.file("junk.hex"), "not a hex file\n");
-    const CliResult junk = runCli(dir.path(), "list --device 16f877 junk.hex out.txt");
+    const CliResult junk = runCli(dir.path(), "list --device 16f877 junk.hex -o out.txt");
     EXPECT_EQ(junk.status, 1);
     EXPECT_NE(junk.err.find("junk.hex: nothing could be read"), std::string::npos) << junk.err;
     EXPECT_NE(readFile(dir.file("out.txt")).find("PORTB or TRISB"), std::string::npos);
@@ -83,6 +83,42 @@ TEST(CliList, SourceSaysWhatNoAssemblerCanWrite) {
                               "bits: no assembler can write it; its low 14 bits\n        RETURN\n"),
               std::string::npos)
         << result.out;
+}
+
+// The JSON keeps the first 10 000 diagnostics and says how many there were.
+TEST(CliList, JsonSaysHowManyDiagnosticsThereWere) {
+    TempDir dir;
+    std::string text = ":020000000100FD\n";
+    for (int i = 0; i < 10003; ++i) text += ":020000000100FC\n";
+    writeFile(dir.file("many.hex"), text + ":00000001FF\n");
+    const CliResult result = runCli(dir.path(), "list --device 16f84 --format json many.hex");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("\n\"diagnostics_total\": 10003,\n\"diagnostics\": [\n"), std::string::npos);
+    std::size_t kept = 0;
+    for (std::size_t at = 0; (at = result.out.find("\"kind\": \"checksum\"", at)) != std::string::npos; ++at) ++kept;
+    EXPECT_EQ(kept, 10000u);
+    const CliResult clean = runCli(dir.path(), "list --device 16f877 --format json '" + kData + "/list877.hex'");
+    EXPECT_NE(clean.out.find("\n\"diagnostics_total\": 0,\n\"diagnostics\": []}\n"), std::string::npos);
+}
+
+// A name with a line end stays on its line in every header, report and comment;
+// the source still assembles to the same words.
+TEST(CliList, NamesAreQuotedInHeadersAndComments) {
+    TempDir dir;
+    writeFile(dir.file("a\nb.hex"), ":04000000FFFF0800F6\n:00000001FF\n;PIC16F877\n");
+    const std::string name = "\"$(printf 'a\\nb.hex')\"";
+    const CliResult text = runCli(dir.path(), "list --device 16f84 " + name);
+    EXPECT_EQ(text.out.rfind("; PIC16F84, 'a'$'\\n''b.hex' (INHX8M): 1 program word\n", 0), 0u) << text.out;
+    const CliResult source = runCli(dir.path(), "list --device 16f84 --format source " + name);
+    EXPECT_EQ(source.out.rfind("; PIC16F84 firmware from 'a'$'\\n''b.hex' (inhx8m), as source", 0), 0u) << source.out;
+    EXPECT_EQ(source.err,
+              "'a'$'\\n''b.hex':1:10: error: word 0000h above 3FFFh (FFFFh at 0000h), wider than 14 bits; left out\n"
+              "'a'$'\\n''b.hex':3:2: warning: the file says it was built for PIC16F877, not for the PIC16F84 it is "
+              "read for\n"
+              "tavik-cli list: 'a'$'\\n''b.hex': program word 0000h holds FFFFh, above 3FFFh: written as DW 0x3FFF (its "
+              "low 14 bits)\n"
+              "tavik-cli list: 'a'$'\\n''b.hex': 1 program word above 3FFFh written as the low 14 bits; the rest "
+              "assembles back to the same words\n");
 }
 
 // Reads the JSON with json.load and the CSV with csv.DictReader and checks
@@ -122,8 +158,8 @@ TEST(CliList, JsonAndCsvReadBackByStandardReaders) {
     if (std::string(TAVIK_PYTHON).empty()) GTEST_SKIP() << "python3 is not installed";
     TempDir dir;
     const std::string hex = "'" + kData + "/list877.hex'";
-    ASSERT_EQ(runCli(dir.path(), "list --device 16f877 --format json " + hex + " l.json").status, 0);
-    ASSERT_EQ(runCli(dir.path(), "list --device 16f877 --format csv " + hex + " l.csv").status, 0);
+    ASSERT_EQ(runCli(dir.path(), "list --device 16f877 --format json " + hex + " -o l.json").status, 0);
+    ASSERT_EQ(runCli(dir.path(), "list --device 16f877 --format csv " + hex + " -o l.csv").status, 0);
     writeFile(dir.file("read_back.py"), kReadBack);
     const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_PYTHON +
                                 "' read_back.py l.json l.csv >log 2>&1";

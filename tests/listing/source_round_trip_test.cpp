@@ -3,7 +3,9 @@
 // mkhex image, every 14-bit word value, damaged files, words above 3FFFh (their
 // low 14 bits, reported). And the header spelling of every named bit of every
 // part is what gpasm's headers define. Skipped when gpasm is not installed.
+#include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -217,6 +219,95 @@ TEST(SourceRoundTripEdges, DamagedFilesAndWordsAbove3FFFh) {
     EXPECT_EQ(far.report.substr(far.report.find('\n') + 1),
               "tavik-cli list: in.hex: 2 EEPROM cells that gpasm cannot place written for MPASM only; the rest "
               "assembles back to the same words\n");
+}
+
+// Random configuration words, ID locations and EEPROM contents with gaps, on
+// every part: every word comes back, but for the EEPROM cells that gpasm's ORG
+// cannot reach (a run after a gap from half the part's EEPROM on), which are
+// reported, and written for MPASM only.
+TEST(SourceRoundTripEdges, RandomConfigurationIdAndEepromOnEveryPart) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    std::mt19937 random(18);  // the same cases every run
+    for (const Part* part : kParts) {
+        for (int trial = 0; trial < 4; ++trial) {
+            SCOPED_TRACE(std::string(part->key) + " trial " + std::to_string(trial));
+            std::string hex = inhx8m(0, {0x2800, 0x0008});
+            hex += inhx8m(kConfigAddress, {static_cast<int>(random() % 0x4000)});
+            std::vector<std::pair<int, int>> id;
+            for (int i = 0; i < kIdWords; ++i) {
+                if (random() % 4 == 0) continue;
+                hex += inhx8m(kIdFirstAddress + i, {static_cast<int>(trial % 2 == 0 ? random() % 0x10 : random() % 0x4000)});
+            }
+            // Runs of set and unset cells, each 1 to 12 long.
+            std::vector<int> lost;  // the addresses of the cells gpasm cannot place
+            bool set = random() % 2 == 0;
+            for (int cell = 0; cell < part->eepromBytes; set = !set) {
+                const int length = std::min(1 + static_cast<int>(random() % 12), part->eepromBytes - cell);
+                if (set) {
+                    std::vector<int> bytes;
+                    for (int i = 0; i < length; ++i) bytes.push_back(static_cast<int>(random() % 0x100));
+                    hex += inhx8m(kEepromFirstAddress + cell, bytes);
+                    for (int i = 0; cell > 0 && cell >= part->eepromBytes / 2 && i < length; ++i) {
+                        lost.push_back(kEepromFirstAddress + cell + i);
+                    }
+                }
+                cell += length;
+            }
+            test::writeFile(dir.file("random.hex"), hex + ":00000001FF\n");
+            const RoundTrip trip = roundTrip(dir, dir.file("random.hex"), *part);
+            std::vector<std::pair<int, int>> expected;
+            for (const auto& word : trip.input) {
+                if (std::find(lost.begin(), lost.end(), word.first) == lost.end()) expected.push_back(word);
+            }
+            EXPECT_EQ(trip.input.size() - expected.size(), lost.size());
+            EXPECT_EQ(trip.output, expected) << trip.source;
+            if (!lost.empty()) {
+                EXPECT_NE(trip.report.find(std::to_string(lost.size()) + " EEPROM cell"), std::string::npos) << trip.report;
+            } else {
+                EXPECT_EQ(trip.report, "");
+            }
+        }
+    }
+}
+
+// Every CALL and GOTO word on every part: a branch whose field holds address
+// bits beyond a small part's memory (2C05h on a PIC16F84 goes to 0005h) is
+// written as its number, so that it assembles to the very same word.
+TEST(SourceRoundTripEdges, EveryCallAndGotoWordOnEveryPart) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    for (const Part* part : kParts) {
+        const int block = std::min(part->programWords, 0x1000);
+        for (int first = 0x2000; first < 0x3000; first += block) {
+            SCOPED_TRACE(std::string(part->key) + " from " + std::to_string(first));
+            std::vector<int> values;
+            for (int v = first; v < first + block; ++v) values.push_back(v);
+            test::writeFile(dir.file("branches.hex"), inhx8m(0, values) + ":00000001FF\n");
+            const RoundTrip trip = roundTrip(dir, dir.file("branches.hex"), *part);
+            ASSERT_EQ(trip.input.size(), static_cast<std::size_t>(block));
+            expectSameWords(trip);
+            EXPECT_EQ(trip.report, "");
+        }
+    }
+    // The number, with the target in the comment.
+    test::writeFile(dir.file("high.hex"), inhx8m(0, {0x2C02, 0x0008, 0x2805}) + ":00000001FF\n");
+    const RoundTrip high = roundTrip(dir, dir.file("high.hex"), *findPart("16f84"));
+    expectSameWords(high);
+    EXPECT_NE(high.source.find("        GOTO    0x402                   ; to 0002h\n"), std::string::npos) << high.source;
+}
+
+// XC8's configuration word F0F5h: its 14 bits are written and come back.
+TEST(SourceRoundTripEdges, AConfigurationWordWithBits14And15Set) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    test::writeFile(dir.file("xc8.hex"), inhx8m(0, {0x2800}) + inhx8m(kConfigAddress, {0xF0F5}) + ":00000001FF\n");
+    const RoundTrip trip = roundTrip(dir, dir.file("xc8.hex"), *findPart("16f877a"));
+    expectSameWords(trip);
+    EXPECT_EQ(trip.output.back(), (std::pair<int, int>{kConfigAddress, 0x30F5}));
+    EXPECT_NE(trip.source.find("        ; the file holds F0F5h (line 2): bits 14-15, which the chip does not keep and "
+                               "no assembler writes, are left out\n"),
+              std::string::npos) << trip.source;
 }
 
 TEST(HeaderBitSymbol, EveryNamedBitOfEveryPartAsGpasmsHeadersDefineIt) {
