@@ -101,8 +101,8 @@ TEST(CliList, JsonSaysHowManyDiagnosticsThereWere) {
     EXPECT_NE(clean.out.find("\n\"diagnostics_total\": 0,\n\"diagnostics\": []}\n"), std::string::npos);
 }
 
-// A name with a line end stays on its line in every header, report and comment;
-// the source still assembles to the same words.
+// A name with a line end stays on its line in every header, report and source
+// comment, so it can neither forge a diagnostic nor add a line of source.
 TEST(CliList, NamesAreQuotedInHeadersAndComments) {
     TempDir dir;
     writeFile(dir.file("a\nb.hex"), ":04000000FFFF0800F6\n:00000001FF\n;PIC16F877\n");
