@@ -45,6 +45,16 @@ void analyseProgram(benchmark::State& state) {
 }
 BENCHMARK(analyseProgram)->Unit(benchmark::kMicrosecond);
 
+// The same program cut after 1K to 8K words: the time grows linearly.
+void analyseSize(benchmark::State& state) {
+    Firmware firmware = program();
+    for (std::size_t a = static_cast<std::size_t>(state.range(0)); a < firmware.program.size(); ++a) firmware.program[a] = {};
+    const Part& part = *findPart("16f877");
+    for (auto _ : state) benchmark::DoNotOptimize(analyse(firmware, part));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(analyseSize)->RangeMultiplier(2)->Range(1024, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
 void analyseAndWrite(benchmark::State& state, ListingWriter writer) {
     const Firmware firmware = program();
     const Part& part = *findPart("16f877");
