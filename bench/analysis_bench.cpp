@@ -45,11 +45,13 @@ void analyseProgram(benchmark::State& state) {
 }
 BENCHMARK(analyseProgram)->Unit(benchmark::kMicrosecond);
 
-// The same program cut after 1K to 8K words: the time grows linearly.
+// The same program cut to the program memory of a part of 1K to 8K words
+// (16F627, 16F628, 16F873, 16F877): the time grows linearly.
 void analyseSize(benchmark::State& state) {
     Firmware firmware = program();
     for (std::size_t a = static_cast<std::size_t>(state.range(0)); a < firmware.program.size(); ++a) firmware.program[a] = {};
-    const Part& part = *findPart("16f877");
+    const char* key = state.range(0) <= 1024 ? "16f627" : state.range(0) <= 2048 ? "16f628" : state.range(0) <= 4096 ? "16f873" : "16f877";
+    const Part& part = *findPart(key);
     for (auto _ : state) benchmark::DoNotOptimize(analyse(firmware, part));
     state.SetComplexityN(state.range(0));
 }

@@ -1,6 +1,7 @@
 // Any bytes as a program (two bytes a word, the first byte picks the part):
 // the analysis runs, then a small simulator of the core runs the program and
 // checks every claim the analysis makes at each word it executes.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>

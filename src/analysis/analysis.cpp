@@ -2,6 +2,7 @@
 #include "analysis/analysis.h"
 
 #include <bit>
+#include <cstring>
 
 namespace tavik {
 
@@ -303,33 +304,55 @@ Bits step(const Instruction& in, Bits s) {
     return s;
 }
 
+// Eight slots at a time: slot values stay below 80h.
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+std::uint64_t chunk(const Bits& s, int n) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, s.data() + n * 8, 8);
+    return bytes;
+}
+
+void putChunk(Bits& s, int n, std::uint64_t bytes) { std::memcpy(s.data() + n * 8, &bytes, 8); }
+
+// 01h in each byte that is not zero, 00h in each that is.
+std::uint64_t nonZeroBytes(std::uint64_t x) { return ((((x & kLow7) + kLow7) | x) & kHigh) >> 7; }
+
 Bits joinBits(const Bits& a, const Bits& b) {
     Bits j;
-    for (int i = 0; i < kSlots; ++i) {
-        const auto k = static_cast<std::size_t>(i);
-        j[k] = a[k] == b[k] ? a[k] : kUnknown;
+    for (int n = 0; n < kSlots / 8; ++n) {
+        const std::uint64_t x = chunk(a, n);
+        const std::uint64_t differ = nonZeroBytes(x ^ chunk(b, n)) * 0xFF;
+        putChunk(j, n, x & ~differ);
     }
     return j;
 }
 
 // f after g: what f gives when its entry slots hold what g gives.
 Bits compose(const Bits& f, const Bits& g) {
+    std::array<std::uint8_t, kCopy + kSlots> table{kUnknown, kZero, kOne};
+    std::memcpy(table.data() + kCopy, g.data(), kSlots);
     Bits r;
-    for (int i = 0; i < kSlots; ++i) {
-        const std::uint8_t s = f[static_cast<std::size_t>(i)];
-        r[static_cast<std::size_t>(i)] = s >= kCopy ? g[static_cast<std::size_t>(s - kCopy)] : s;
-    }
+    for (int i = 0; i < kSlots; ++i) r[static_cast<std::size_t>(i)] = table[f[static_cast<std::size_t>(i)]];
     return r;
 }
 
 Bits unknownBits() { return Bits{}; }
 
-// Every slot as it was on entry, except those the state knows for sure.
+// Every slot as it was on entry, except those the state knows for sure (a
+// state of known bits: slots hold 0, 1 or 2).
 Bits entryBits(const Bits& known) {
+    static constexpr Bits kCopies = [] {
+        Bits copies{};
+        for (int i = 0; i < kSlots; ++i) copies[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kCopy + i);
+        return copies;
+    }();
     Bits r;
-    for (int i = 0; i < kSlots; ++i) {
-        const std::uint8_t s = known[static_cast<std::size_t>(i)];
-        r[static_cast<std::size_t>(i)] = isConst(s) ? s : static_cast<std::uint8_t>(kCopy + i);
+    for (int n = 0; n < kSlots / 8; ++n) {
+        const std::uint64_t x = chunk(known, n);
+        const std::uint64_t set = nonZeroBytes(x) * 0xFF;
+        putChunk(r, n, (x & set) | (chunk(kCopies, n) & ~set));
     }
     return r;
 }
@@ -345,13 +368,34 @@ void toMaskValue(const Bits& s, int first, int count, int shift, std::uint8_t& k
     }
 }
 
+// The low bit of each of eight bytes, as one byte (bit i from byte i).
+std::uint32_t lowBits(std::uint64_t bytes) {
+    return static_cast<std::uint32_t>(((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+// A state of known bits (no slot copies another: slots hold 0, 1 or 2).
 FlowState toFlowState(const Bits& s, bool reached) {
+    std::uint32_t known = 0, value = 0;
+    for (int chunk = 0; chunk < kSlots / 8; ++chunk) {
+        std::uint64_t bytes = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(&bytes, s.data() + chunk * 8, 8);
+        } else {
+            for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
+        }
+        known |= lowBits(bytes | bytes >> 1) << (chunk * 8);  // kZero (1) or kOne (2)
+        value |= lowBits(bytes >> 1) << (chunk * 8);          // kOne
+    }
     FlowState f;
     f.reached = reached;
-    toMaskValue(s, kSlotStatus, 3, 5, f.statusKnown, f.status);
-    toMaskValue(s, kSlotPclath, 5, 0, f.pclathKnown, f.pclath);
-    toMaskValue(s, kSlotW, 8, 0, f.wKnown, f.w);
-    toMaskValue(s, kSlotFsr, 8, 0, f.fsrKnown, f.fsr);
+    f.wKnown = static_cast<std::uint8_t>(known >> kSlotW);
+    f.w = static_cast<std::uint8_t>(value >> kSlotW);
+    f.statusKnown = static_cast<std::uint8_t>(((known >> kSlotStatus) & 7u) << 5);
+    f.status = static_cast<std::uint8_t>(((value >> kSlotStatus) & 7u) << 5);
+    f.pclathKnown = static_cast<std::uint8_t>((known >> kSlotPclath) & 0x1Fu);
+    f.pclath = static_cast<std::uint8_t>((value >> kSlotPclath) & 0x1Fu);
+    f.fsrKnown = static_cast<std::uint8_t>(known >> kSlotFsr);
+    f.fsr = static_cast<std::uint8_t>(value >> kSlotFsr);
     return f;
 }
 
@@ -421,6 +465,8 @@ public:
         seed_.resize(static_cast<std::size_t>(n_));
         seeded_.assign(static_cast<std::size_t>(n_), 0);
         flows_.resize(static_cast<std::size_t>(n_));
+        after_.resize(static_cast<std::size_t>(n_));
+        own_.resize(static_cast<std::size_t>(n_));
         updates_.assign(static_cast<std::size_t>(n_), 0);
         summaryUpdates_.assign(static_cast<std::size_t>(n_), 0);
         seen_.assign(static_cast<std::size_t>(n_), 0);
@@ -724,7 +770,7 @@ private:
     // What word p passes on to word b along the flow, if anything.
     bool contribution(int p, int b, Bits& out) {
         const Flow& flow = flows_[static_cast<std::size_t>(p)];
-        const Bits after = step(word(p).in, state(p));
+        const Bits& after = after_[static_cast<std::size_t>(p)];
         bool any = false;
         auto add = [&](const Bits& s) {
             out = any ? joinBits(out, s) : s;
@@ -776,6 +822,8 @@ private:
             if (!shadow_) word(a).state.reached = true;
         }
         state(a) = s;
+        after_[i] = step(word(a).in, s);
+        own_[i] = step(word(a).in, entryBits(s));
         const Flow flow = flowOf(a);
         flows_[i] = flow;
         auto pass = [&](int b) {
@@ -799,7 +847,7 @@ private:
     void backwardStep(int a) {
         if (!seen(a)) return;
         const Flow& flow = flows_[static_cast<std::size_t>(a)];
-        const Bits own = step(word(a).in, entryBits(state(a)));
+        const Bits& own = own_[static_cast<std::size_t>(a)];
         bool any = false;
         Bits result{};
         auto add = [&](const Bits& s) {
@@ -959,6 +1007,8 @@ private:
     std::vector<Bits> seed_;
     std::vector<std::uint8_t> seeded_;
     std::vector<Flow> flows_;
+    std::vector<Bits> after_;  // the state after each word's own effect
+    std::vector<Bits> own_;    // the same, as a function of the word's entry state
     std::vector<std::uint8_t> updates_;
     std::vector<std::uint8_t> summaryUpdates_;
     std::vector<std::uint8_t> seen_;
