@@ -503,8 +503,18 @@ public:
                               : damaged_                ? -1
                                                         : firstSetFrom(kInterruptVector);
             if (entry >= 0) {
+                // An interrupt comes before any word of the main flow, and
+                // the handler is taken to restore what it changes: on entry,
+                // what every reached word agrees on.
+                bool any = false;
+                Bits agreed = unknownBits();
+                for (int a = 0; a < n_; ++a) {
+                    if (!seen(a)) continue;
+                    agreed = any ? joinBits(agreed, state(a)) : state(a);
+                    any = true;
+                }
                 interruptEntry_ = entry;
-                seed(entry, unknownBits());
+                seed(entry, agreed);
                 drain();
             }
         }

@@ -143,21 +143,24 @@ TEST(Analyse, ComputedJumpsAndTheInterruptVector) {
     EXPECT_EQ(rowAt(plain, 5).comment, "computed jump (write to PCL)");
     EXPECT_FALSE(plain.at(6).state.reached);
 
-    // A RETFIE anywhere, or a reached write that can set GIE: an entry with nothing known.
+    // A RETFIE anywhere, or a reached write that can set GIE: an entry, in
+    // the state every word of the main flow agrees on.
     Firmware retfie = program(base);
     retfie.program[0x10] = {0x0009, 1};
     Firmware gie = program(base);
     gie.program[0] = {0x178B, 1};  // bsf INTCON, GIE
-    gie.program[1] = {0x2805, 1};
+    gie.program[1] = {0x1683, 1};  // bsf STATUS, RP0
+    gie.program[2] = {0x2805, 1};
     Firmware cleared = program(base);
     cleared.program[0] = {0x138B, 1};  // bcf INTCON, GIE
     cleared.program[1] = {0x2805, 1};
-    for (const Firmware* f : {&retfie, &gie}) {
-        const Analysis a = analyse(*f, f877());
-        EXPECT_EQ(rowAt(a, 4).label, "interrupt_vector");
-        EXPECT_TRUE(a.at(4).state.reached);
-        EXPECT_EQ(rowAt(a, 4).candidateCount, 2);
-    }
+    const Analysis bank0 = analyse(retfie, f877());
+    EXPECT_EQ(rowAt(bank0, 4).label, "interrupt_vector");
+    EXPECT_TRUE(bank0.at(4).state.reached);
+    EXPECT_EQ(rowAt(bank0, 4).registerName, "PORTB");  // the main flow stays in bank 0
+    const Analysis banks = analyse(gie, f877());
+    EXPECT_EQ(rowAt(banks, 4).label, "interrupt_vector");
+    EXPECT_EQ(rowAt(banks, 4).comment, "PORTB or TRISB (bank 0/1)");
     EXPECT_EQ(rowAt(analyse(cleared, f877()), 4).label, "");
 }
 

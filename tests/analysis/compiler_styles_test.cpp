@@ -104,6 +104,7 @@ TEST(CompilerStyles, LongJumpTableEntriesAreReachedAndLabelled) {
         EXPECT_EQ(labelName(b.analysis.at(target), target).substr(0, 4), "lbl_") << std::hex << target;
     }
     EXPECT_EQ(b.row("jump").comment, "computed jump into the table of 12 words (long jumps) below");
+    EXPECT_EQ(b.row("done").target, b.at("done"));  // PCLATH known again after the call
 }
 
 TEST(CompilerStyles, ARetlwTableOverTheInterruptVectorWithoutInterrupts) {

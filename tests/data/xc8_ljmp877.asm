@@ -13,7 +13,8 @@ main:   movf    0x20, w
         addwf   0x21, w
         addwf   0x21, w
         call    jump
-        goto    $
+        pagesel $               ; the entries left PCLATH on their page
+done:   goto    $
 jump:   addwf   PCL, f
 ent0:   bcf     PCLATH, 3
         bcf     PCLATH, 4
