@@ -45,6 +45,18 @@ void analyseProgram(benchmark::State& state) {
 }
 BENCHMARK(analyseProgram)->Unit(benchmark::kMicrosecond);
 
+// The same program cut to the program memory of a part of 1K to 8K words
+// (16F627, 16F628, 16F873, 16F877): the time grows linearly.
+void analyseSize(benchmark::State& state) {
+    Firmware firmware = program();
+    for (std::size_t a = static_cast<std::size_t>(state.range(0)); a < firmware.program.size(); ++a) firmware.program[a] = {};
+    const char* key = state.range(0) <= 1024 ? "16f627" : state.range(0) <= 2048 ? "16f628" : state.range(0) <= 4096 ? "16f873" : "16f877";
+    const Part& part = *findPart(key);
+    for (auto _ : state) benchmark::DoNotOptimize(analyse(firmware, part));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(analyseSize)->RangeMultiplier(2)->Range(1024, 8192)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
+
 void analyseAndWrite(benchmark::State& state, ListingWriter writer) {
     const Firmware firmware = program();
     const Part& part = *findPart("16f877");

@@ -11,17 +11,22 @@
 
 namespace tavik {
 
-/// What is known of the registers that decide banks and pages, on entry to a
-/// word. A bit counts only where `...Known` has it set; unreached words know
-/// nothing. STATUS bits are IRP (7), RP1 (6) and RP0 (5); PCLATH bits 4:3.
+/// What is known of the registers that decide banks, pages and indirect
+/// addresses, on entry to a word, bit by bit: a bit counts only where
+/// `...Known` has it set. STATUS bits are IRP (7), RP1 (6) and RP0 (5);
+/// PCLATH bits 4:0; W and FSR all eight. A word no path reaches is read from
+/// an unknown state (straight-line settings still count) but stays
+/// `reached = false`.
 struct FlowState {
     bool reached = false;
     std::uint8_t statusKnown = 0;
     std::uint8_t status = 0;
     std::uint8_t pclathKnown = 0;
     std::uint8_t pclath = 0;
-    bool wKnown = false;
+    std::uint8_t wKnown = 0;
     std::uint8_t w = 0;
+    std::uint8_t fsrKnown = 0;
+    std::uint8_t fsr = 0;
 
     friend bool operator==(const FlowState&, const FlowState&) = default;
 };
@@ -29,7 +34,7 @@ struct FlowState {
 /// Keeps what both states agree on (an unreached state agrees with anything).
 FlowState joinStates(const FlowState& a, const FlowState& b);
 
-/// The state after a word's own effect on W, STATUS and PCLATH (not its flow).
+/// The state after a word's own effect on W, STATUS, PCLATH and FSR (not its flow).
 FlowState stepState(const Instruction& in, FlowState state);
 
 /// STATUS bits.
@@ -38,6 +43,7 @@ inline constexpr std::uint8_t kRp1 = 0x40;
 inline constexpr std::uint8_t kRp0 = 0x20;
 inline constexpr std::uint8_t kBankBits = kIrp | kRp1 | kRp0;
 inline constexpr std::uint8_t kPageBits = 0x18;  // PCLATH<4:3>
+inline constexpr std::uint8_t kPclathBits = 0x1F;  // PCLATH<4:0>
 
 /// The register file cells a register operand may reach: one per distinct
 /// cell, in bank order (at most one per bank).
@@ -58,13 +64,14 @@ enum LabelKind : std::uint8_t {
     kLabelInterrupt = 2,
     kLabelCall = 4,
     kLabelGoto = 8,
+    kLabelTable = 16,  // the first entry of a table a computed jump reaches on another block
 };
 
 /// How a CALL or GOTO target is known.
 enum class TargetKnowledge : std::uint8_t {
     None,      // no branch
     Known,     // PCLATH<4:3> known where it matters (or the part has one page)
-    OnlyCode,  // PCLATH unknown, but only one of the possible pages holds a word there
+    OnlyCode,  // PCLATH unknown, but only one of the possible pages holds a word there: a guess, not followed
     Unknown,   // PCLATH unknown and several pages possible
 };
 
@@ -72,7 +79,11 @@ enum class TargetKnowledge : std::uint8_t {
 struct AnalysedWord {
     bool set = false;
     bool computedJump = false;  // a write to PCL
-    bool tableEntry = false;    // one of the RETLW or GOTO words after a computed jump
+    bool tableEntry = false;    // one of the RETLW, GOTO or long-jump words a computed jump reaches
+    bool afterErased = false;   // the first code, reached from 0000h through unset (erased) words
+    int tableFirst = -1;        // for a computed jump: its table's first word (-1 when none)
+    int tableCount = 0;         // for a computed jump: the table's words
+    bool tableCut = false;      // for a computed jump: its table runs on past a 256-word boundary
     std::uint8_t labels = 0;    // LabelKind bits
     std::uint16_t word = 0;     // the 14 bits the file holds
     Instruction in{};
@@ -100,21 +111,30 @@ struct Analysis {
     int size() const { return static_cast<int>(words.size()); }
 };
 
-/// Follows the program from the reset vector (and the interrupt vector when
-/// set) through every path: GOTO, CALL and its return, both ways of a skip,
-/// a table of RETLW or GOTO after a write to PCL. Tracks PCLATH<4:3> (through
-/// BSF/BCF, CLRF and MOVWF with a known W) and the bank bits of STATUS (from
-/// the reset state, through BSF/BCF, CLRF and MOVWF with a known W), keeping at
-/// each join only what every path agrees on; the state after a CALL is what
-/// the routine's returns agree on. Then resolves every register operand
-/// through the part's map and labels every reached target. Words beyond the
-/// part's program memory are left out.
-Analysis analyse(const Firmware& firmware, const Part& part);
+/// Follows the program from the reset vector (through unset, erased words
+/// when 0000h holds none) and, when the image can enable interrupts (a RETFIE
+/// anywhere, or a reached write that can set INTCON's GIE), from the
+/// interrupt vector, through every path: GOTO, CALL and its return, both ways
+/// of a skip, a table of RETLW, GOTO or long jumps after a write to PCL.
+/// Tracks W, FSR, PCLATH<4:0> and the bank bits of STATUS bit by bit (writes
+/// through INDF included), keeping at each join only what every path agrees
+/// on. Each routine gets a summary of what it does to every tracked bit
+/// (keeps it, sets it, copies another, or leaves it unknown), and a CALL's
+/// return point applies that summary to the caller's own state. A target
+/// only guessed (PCLATH unknown, only one page holds code there) is not
+/// followed. Words no path reaches are read from an unknown state. Then
+/// resolves every register operand through the part's map and labels every
+/// reached target. Words beyond the part's program memory are left out.
+///
+/// `damaged`: the file lost words to errors, so an unset word may have held
+/// anything, and no flow runs through unset words from 0000h.
+Analysis analyse(const Firmware& firmware, const Part& part, bool damaged = false);
 
 /// The banks (bit n = bank n) that a state's known bank bits allow on `part`.
 unsigned bankMask(const Part& part, const FlowState& state);
 
-/// What a 7-bit operand reaches on `part` in the banks of `mask`.
+/// What a 7-bit operand reaches on `part` in the banks of `mask`; an
+/// unimplemented cell is left out when an implemented one remains.
 RegisterUse resolveRegister(const Part& part, int address7, unsigned mask);
 
 }  // namespace tavik

@@ -77,7 +77,7 @@ int listFirmware(const std::string& device, const std::string& format, const std
             if (diagnostics.hasErrors && !setsAnything(firmware)) {
                 throw RunError::content(source.path(), "nothing could be read; no listing written");
             }
-            const Analysis analysis = analyse(firmware, *part);
+            const Analysis analysis = analyse(firmware, *part, diagnostics.hasErrors);
             writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total},
                           out);
         });

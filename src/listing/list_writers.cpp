@@ -214,6 +214,10 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
         appendJson(line, row.bit);
         line += ", \"target\": ";
         line += numberOrNull(row.target);
+        if (row.targetGuess >= 0) {
+            line += ", \"target_guess\": ";
+            line += std::to_string(row.targetGuess);
+        }
         line += ", \"comment\": ";
         appendJson(line, row.comment, false);
         line += row.reached ? ", \"reached\": true}" : ", \"reached\": false}";
@@ -275,7 +279,9 @@ void writeCsvListing(const ListingInput& input, ByteSink& out) {
         candidates.clear();
         for (int i = 0; i < row.candidateCount; ++i) {
             if (i > 0) candidates += ' ';
-            candidates += row.candidates[static_cast<std::size_t>(i)];
+            for (const char c : row.candidates[static_cast<std::size_t>(i)]) {
+                if (c != ' ') candidates += c;  // "0x108(unimplemented)": one token each
+            }
         }
         line = std::to_string(a) + "," + std::to_string(row.word) + ",";
         csvField(line, row.label);

@@ -19,8 +19,8 @@ void appendLabel(std::string& text, const AnalysedWord& word, int address) {
         text += "reset_vector";
     } else if ((word.labels & kLabelInterrupt) != 0) {
         text += "interrupt_vector";
-    } else if ((word.labels & (kLabelCall | kLabelGoto)) != 0) {
-        text += (word.labels & kLabelCall) != 0 ? "sub_" : "lbl_";
+    } else if ((word.labels & (kLabelCall | kLabelGoto | kLabelTable)) != 0) {
+        text += (word.labels & kLabelCall) != 0 ? "sub_" : (word.labels & kLabelGoto) != 0 ? "lbl_" : "tbl_";
         appendHex(text, static_cast<unsigned>(address), 4);
     }
 }
@@ -85,22 +85,26 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     row.candidateCount = 0;
     row.bit.clear();
     row.target = -1;
+    row.targetGuess = -1;
     row.comment.clear();
+    if (w.afterErased) addComment(row.comment, "reached from 0000h through unset (erased) words: no reset vector");
 
     if (row.hasRegister) {
         const RegisterUse& use = analysis.registerUse(address);
         row.registerAddress = use.fullAddress;
         if (const RegisterInfo* reg = use.reg()) row.registerName.assign(reg->name);
+        // One cell and no full address: the other banks hold no cell there.
+        const int single = use.fullAddress >= 0 ? use.fullAddress : use.addresses[0];
         for (int i = 0; i < use.count; ++i) {
             row.candidates[static_cast<std::size_t>(i)] =
                 cellText(use.cells[static_cast<std::size_t>(i)],
-                         use.count == 1 ? use.fullAddress : use.addresses[static_cast<std::size_t>(i)]);
+                         use.count == 1 ? single : use.addresses[static_cast<std::size_t>(i)]);
         }
         row.candidateCount = use.count;
         if (!row.registerName.empty()) {
             row.operands = row.registerName;
         } else if (use.count == 1) {
-            row.operands = registerAddressText(use.fullAddress);
+            row.operands = registerAddressText(single);
         } else {
             row.operands = registerAddressText(in.file);
             std::string list;
@@ -139,13 +143,12 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     case OperandKind::Address: {
         const bool named = w.target >= 0 && w.targetKnowledge != TargetKnowledge::Unknown;
         if (named) {
-            row.target = w.target;
+            const bool guess = w.targetKnowledge == TargetKnowledge::OnlyCode;
+            (guess ? row.targetGuess : row.target) = w.target;
             appendLabel(row.operands, analysis.at(w.target), w.target);
-            std::string to = "to ";
+            std::string to = guess ? "PCLATH<4:3> unknown; guess " : "to ";
             appendHex(to, static_cast<unsigned>(w.target), 4, 'h');
-            if (w.targetKnowledge == TargetKnowledge::OnlyCode) {
-                to += ": PCLATH<4:3> unknown here, and only that page holds code there (of " + pageList(w) + ")";
-            }
+            if (guess) to += ", the only page with code there";
             addComment(row.comment, to);
         }
         if (row.operands.empty()) {
@@ -159,11 +162,33 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         break;
     }
     if (w.computedJump) {
-        int entries = 0;
-        while (address + 1 + entries < analysis.size() && analysis.at(address + 1 + entries).tableEntry) ++entries;
-        addComment(row.comment, entries > 0 ? "computed jump into the table of " + std::to_string(entries) + " " +
-                                                  std::string(analysis.at(address + 1).in.row->mnemonic) + " below"
-                                            : std::string("computed jump (write to PCL)"));
+        if (w.tableCount > 0) {
+            const AnalysedWord& first = analysis.at(w.tableFirst);
+            bool oneWordEntries = true;
+            for (int i = 0; i < w.tableCount; ++i) {
+                oneWordEntries = oneWordEntries && analysis.at(w.tableFirst + i).in.op() == first.in.op();
+            }
+            std::string text = "computed jump into the table of " + std::to_string(w.tableCount) + " " +
+                               (oneWordEntries ? std::string(first.in.row->mnemonic) : std::string("words (long jumps)"));
+            if (w.tableFirst == address + 1) {
+                text += " below";
+            } else {
+                text += " at ";
+                if (first.labels != 0) {
+                    appendLabel(text, first, w.tableFirst);
+                } else {
+                    appendHex(text, static_cast<unsigned>(w.tableFirst), 4, 'h');
+                }
+            }
+            if (w.tableCut) {
+                text += "; entries from ";
+                appendHex(text, static_cast<unsigned>(w.tableFirst + w.tableCount), 4, 'h');
+                text += " on need PCLATH's low bits (no carry into PCLATH)";
+            }
+            addComment(row.comment, text);
+        } else {
+            addComment(row.comment, "computed jump (write to PCL)");
+        }
     }
     if (w.tableEntry) addComment(row.comment, "table entry");
 }

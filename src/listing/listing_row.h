@@ -25,6 +25,7 @@ struct ListingRow {
     int candidateCount = 0;
     std::string bit;                // the bit's name for a bit operation on a named bit
     int target = -1;                // full program address of a CALL or GOTO
+    int targetGuess = -1;           // a target PCLATH does not fix: the only page with code there
     std::string comment;            // "" when none
 };
 

@@ -117,26 +117,161 @@ TEST(Analyse, PclathUnknownAtABranchIsSaidNotGuessed) {
     two.program[0x810] = {0x0008, 1};
     EXPECT_EQ(rowAt(analyse(two, f877()), 2).target, -1);
 
+    // Only one page holds code there: a guess, named but neither a target nor followed.
     Firmware one = program(base);
     one.program[0x810] = {0x0008, 1};
     const Analysis a = analyse(one, f877());
-    EXPECT_EQ(rowAt(a, 2).target, 0x810);
+    EXPECT_EQ(rowAt(a, 2).target, -1);
+    EXPECT_EQ(rowAt(a, 2).targetGuess, 0x810);
     EXPECT_EQ(rowAt(a, 2).operands, "lbl_0810");
+    EXPECT_EQ(rowAt(a, 2).comment, "PCLATH<4:3> unknown; guess 0810h, the only page with code there");
+    EXPECT_FALSE(a.at(0x810).state.reached);
     // A part of one page needs no PCLATH.
     EXPECT_EQ(rowAt(analyse(none, *findPart("16f628")), 2).target, 0x010);
 }
 
 TEST(Analyse, ComputedJumpsAndTheInterruptVector) {
-    const Analysis a = analyse(program({{0, 0x2805},     // goto 5
-                                        {4, 0x0186},     // clrf 0x06 at the interrupt vector: bank unknown
-                                        {5, 0x0782},     // addwf PCL, f: no table behind
-                                        {6, 0x0186}}),   // clrf 0x06: not reached
+    const auto base = {std::pair<int, std::uint16_t>{0, 0x2805},  // goto 5
+                       {4, 0x0186},                               // clrf 0x06 at the interrupt vector
+                       {5, 0x0782},                               // addwf PCL, f: no table behind
+                       {6, 0x0186}};                              // clrf 0x06: not reached
+    // No RETFIE and no write that sets GIE: 0004h is ordinary (here unreached) code.
+    const Analysis plain = analyse(program(base), f877());
+    EXPECT_EQ(rowAt(plain, 4).label, "");
+    EXPECT_FALSE(plain.at(4).state.reached);
+    EXPECT_TRUE(plain.at(5).computedJump);
+    EXPECT_EQ(rowAt(plain, 5).comment, "computed jump (write to PCL)");
+    EXPECT_FALSE(plain.at(6).state.reached);
+
+    // A RETFIE anywhere, or a reached write that can set GIE: an entry, in
+    // the state every word of the main flow agrees on.
+    Firmware retfie = program(base);
+    retfie.program[0x10] = {0x0009, 1};
+    Firmware gie = program(base);
+    gie.program[0] = {0x178B, 1};  // bsf INTCON, GIE
+    gie.program[1] = {0x1683, 1};  // bsf STATUS, RP0
+    gie.program[2] = {0x2805, 1};
+    Firmware cleared = program(base);
+    cleared.program[0] = {0x138B, 1};  // bcf INTCON, GIE
+    cleared.program[1] = {0x2805, 1};
+    const Analysis bank0 = analyse(retfie, f877());
+    EXPECT_EQ(rowAt(bank0, 4).label, "interrupt_vector");
+    EXPECT_TRUE(bank0.at(4).state.reached);
+    EXPECT_EQ(rowAt(bank0, 4).registerName, "PORTB");  // the main flow stays in bank 0
+    const Analysis banks = analyse(gie, f877());
+    EXPECT_EQ(rowAt(banks, 4).label, "interrupt_vector");
+    EXPECT_EQ(rowAt(banks, 4).comment, "PORTB or TRISB (bank 0/1)");
+    EXPECT_EQ(rowAt(analyse(cleared, f877()), 4).label, "");
+}
+
+TEST(Analyse, RoutineSummariesKeepEachCallersState) {
+    // Two callers in banks 0 and 1 of a routine that calls itself and
+    // returns W through RETLW; each keeps its bank, both know W.
+    const Analysis a = analyse(program({{0x00, 0x1683},     // bsf STATUS, RP0
+                                        {0x01, 0x2010},     // call 0x10
+                                        {0x02, 0x0186},     // clrf 0x06: TRISB
+                                        {0x03, 0x1283},     // bcf STATUS, RP0
+                                        {0x04, 0x2010},     // call 0x10
+                                        {0x05, 0x0186},     // clrf 0x06: PORTB
+                                        {0x06, 0x0083},     // movwf STATUS: W is 60h, bank 3
+                                        {0x07, 0x018D},     // clrf 0x0D: EECON2
+                                        {0x08, 0x2808},     // goto $
+                                        {0x10, 0x0BA0},     // decfsz 0x20, f
+                                        {0x11, 0x2010},     // call 0x10 (itself)
+                                        {0x12, 0x3460}}),   // retlw 0x60
                                f877());
-    EXPECT_EQ(rowAt(a, 4).label, "interrupt_vector");
-    EXPECT_EQ(rowAt(a, 4).candidateCount, 2);
-    EXPECT_TRUE(a.at(5).computedJump);
-    EXPECT_EQ(rowAt(a, 5).comment, "computed jump (write to PCL)");
-    EXPECT_FALSE(a.at(6).state.reached);
+    EXPECT_EQ(rowAt(a, 2).registerName, "TRISB");
+    EXPECT_EQ(rowAt(a, 5).registerName, "PORTB");
+    EXPECT_EQ(rowAt(a, 7).registerName, "EECON2");
+    EXPECT_EQ(a.at(0x10).state.statusKnown & kRp0, 0);  // called from both banks
+}
+
+TEST(Analyse, ClaimsFollowIndirectWritesAndPclathArithmetic) {
+    // movlw STATUS / movwf FSR / bsf INDF, RP0 / movwf 0x06: TRISB.
+    const Analysis indf = analyse(program({{0, 0x3003}, {1, 0x0084}, {2, 0x1680}, {3, 0x0086}, {4, 0x2804}}), f877());
+    EXPECT_EQ(rowAt(indf, 3).registerName, "TRISB");
+    // PCLATH set through INDF: movlw PCLATH / movwf FSR / movlw 08h / movwf INDF / call 0x010.
+    Firmware through = program({{0, 0x300A}, {1, 0x0084}, {2, 0x3008}, {3, 0x0080}, {4, 0x2010}, {5, 0x2805}});
+    through.program[0x010] = {0x0008, 1};
+    through.program[0x810] = {0x0008, 1};
+    EXPECT_EQ(rowAt(analyse(through, f877()), 4).target, 0x810);
+    // A write through INDF where FSR is not known may change the bank bits.
+    const Analysis unknown = analyse(program({{0, 0x1683},     // bsf STATUS, RP0
+                                              {1, 0x0820},     // movf 0xA0, w: general RAM
+                                              {2, 0x0084},     // movwf FSR
+                                              {3, 0x0180},     // clrf INDF
+                                              {4, 0x0186},     // clrf 0x06: bank unknown now
+                                              {5, 0x2805}}),
+                                     f877());
+    EXPECT_EQ(rowAt(unknown, 4).candidateCount, 2);
+    // INCF PCLATH of a known PCLATH stays known: movlw 07h / movwf PCLATH / incf PCLATH, f / goto 0x010.
+    Firmware incf = program({{0, 0x3007}, {1, 0x008A}, {2, 0x0A8A}, {3, 0x2810}});
+    incf.program[0x010] = {0x0008, 1};
+    incf.program[0x810] = {0x2810, 1};
+    const Analysis pclath = analyse(incf, f877());
+    EXPECT_EQ(rowAt(pclath, 3).target, 0x810);
+    EXPECT_TRUE(pclath.at(0x810).state.reached);
+    // CCS's start: movf STATUS, w / andlw 1Fh / movwf STATUS clears IRP, RP1, RP0 whatever W held.
+    const Analysis bits = analyse(program({{0, 0x0820}, {1, 0x0083}, {2, 0x0803}, {3, 0x391F}, {4, 0x0083},
+                                           {5, 0x0186}, {6, 0x2806}}),
+                                  f877());
+    EXPECT_EQ(rowAt(bits, 5).registerName, "PORTB");
+    EXPECT_EQ(bits.at(5).state.statusKnown, kBankBits);
+}
+
+TEST(Analyse, TablesEndAtTheBlockAndUnreachedCodeIsRead) {
+    // addwf PCL, f at 00FDh, RETLW from 00FEh to 0101h: the chip does not
+    // carry into PCLATH, so the table ends at 00FFh.
+    Firmware crossing = program({{0, 0x28FD}});
+    crossing.program[0xFD] = {0x0782, 1};
+    for (int a = 0xFE; a <= 0x101; ++a) crossing.program[static_cast<std::size_t>(a)] = {0x3400, 1};
+    const Analysis a = analyse(crossing, f877());
+    EXPECT_EQ(a.at(0xFD).tableCount, 2);
+    EXPECT_TRUE(a.at(0xFD).tableCut);
+    EXPECT_EQ(rowAt(a, 0xFD).comment, "computed jump into the table of 2 RETLW below; entries from 0100h on need "
+                                      "PCLATH's low bits (no carry into PCLATH)");
+    EXPECT_TRUE(a.at(0xFF).state.reached);
+    EXPECT_FALSE(a.at(0x100).state.reached);
+
+    // Words no path reaches are read from an unknown state: straight-line settings count.
+    const Analysis u = analyse(program({{0, 0x2800},     // goto $
+                                        {1, 0x1683},     // bsf STATUS, RP0 (unreached)
+                                        {2, 0x0186},     // clrf 0x06: TRISB
+                                        {3, 0x0008}}),   // return
+                               f877());
+    EXPECT_FALSE(u.at(2).state.reached);
+    EXPECT_EQ(rowAt(u, 2).registerName, "TRISB");
+    EXPECT_FALSE(rowAt(u, 2).reached);
+
+    // A run of RETLW holding text is a table even where no jump reaches it; a
+    // run of numbers is not.
+    Firmware text = program({{0, 0x2800}});
+    const char hello[] = "Hello";
+    for (int i = 0; i < 6; ++i) text.program[static_cast<std::size_t>(0x10 + i)] = {static_cast<std::uint16_t>(0x3400 | static_cast<std::uint8_t>(hello[i])), 1};
+    for (int i = 0; i < 6; ++i) text.program[static_cast<std::size_t>(0x20 + i)] = {static_cast<std::uint16_t>(0x3400 | (i * 40)), 1};
+    const Analysis t = analyse(text, f877());
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(t.at(0x10 + i).tableEntry) << i;
+        EXPECT_FALSE(t.at(0x20 + i).tableEntry) << i;
+    }
+}
+
+TEST(Analyse, OnlyRealCellsAreCandidatesAndCsvTokensHoldNoSpace) {
+    // RP0 clear, RP1 unknown: 0x08 is PORTD in bank 0, nothing in bank 2.
+    const Analysis a = analyse(program({{0, 0x1805}, {1, 0x1703}, {2, 0x0188}, {3, 0x2803}}), f877());
+    const ListingRow row = rowAt(a, 2);
+    EXPECT_EQ(row.registerName, "PORTD");
+    EXPECT_EQ(row.registerAddress, -1);
+    EXPECT_EQ(row.candidateCount, 1);
+    EXPECT_EQ(row.operands, "PORTD");
+    // Every cell unimplemented (0x07 on the 16F84): still listed, as one CSV token.
+    const Firmware f = program({{0, 0x0187}, {1, 0x2801}});
+    const Analysis b = analyse(f, *findPart("16f84"));
+    EXPECT_EQ(rowAt(b, 0).candidates[0], "0x07 (unimplemented)");
+    StringSink csv;
+    const std::vector<Diagnostic> none;
+    writeCsvListing(ListingInput{"x.hex", f, b, none}, csv);
+    EXPECT_NE(csv.text.find(",0x07(unimplemented),"), std::string::npos) << csv.text;
 }
 
 TEST(Analyse, AnyWordsOnEveryPartAreListedInEveryFormat) {
