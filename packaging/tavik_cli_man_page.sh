@@ -38,6 +38,7 @@ asRoff() {
                 indent = lead + 4
                 if (match(substr(line, lead + 1), /[^ ]  +[^ ]/)) indent = lead + RSTART + RLENGTH - 2
             }
+            if (indent > width - 24) indent = 4  # room for the words, whatever the line
             while (length(line) > width) {
                 cut = 0
                 for (p = width; p > indent + 1 && !cut; --p) {
