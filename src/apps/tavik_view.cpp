@@ -9,22 +9,46 @@
 #include "ui/display_check.h"
 #include "view/viewer_window.h"
 
-int main(int argc, char** argv) {
-    tavik::prepareProcess();
-    if (!tavik::checkDisplay(argc, argv)) return 1;
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("tavik");
-    QApplication::setApplicationName("tavik-view");
-    QApplication::setApplicationVersion(TAVIK_VERSION);
+namespace {
 
-    QCommandLineParser parser;
+void describeArguments(QCommandLineParser& parser, const QCommandLineOption& device) {
     parser.setApplicationDescription("Shows the analysed listing of a PIC16 firmware file (Intel HEX), "
                                      "with a map of the part's memories.");
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption device("device", "The part the file is for (tavik-cli devices lists them).", "PART");
     parser.addOption(device);
     parser.addPositionalArgument("FILE", "The Intel HEX file to open.", "[FILE]");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    tavik::prepareProcess();
+    QCoreApplication::setOrganizationName("tavik");
+    QCoreApplication::setApplicationName("tavik-view");
+    QCoreApplication::setApplicationVersion(TAVIK_VERSION);
+    const QCommandLineOption device("device", "The part the file is for (tavik-cli devices lists them).", "PART");
+    {
+        // --help and --version are answered without a display: a plain
+        // QCoreApplication prints them. Arguments this first look cannot
+        // read (Qt's own, say) are left to the parse below.
+        QStringList arguments;
+        for (int i = 0; i < argc; ++i) arguments.append(QString::fromLocal8Bit(argv[i]));
+        QCommandLineParser parser;
+        describeArguments(parser, device);
+        const bool parsed = parser.parse(arguments);
+        const bool help = parsed && (parser.isSet("help") || parser.isSet("help-all"));
+        if (help || (parsed && parser.isSet("version"))) {
+            QCoreApplication app(argc, argv);
+            if (help) parser.showHelp(0);
+            parser.showVersion();
+        }
+    }
+    if (!tavik::checkDisplay(argc, argv)) return 1;
+    QApplication app(argc, argv);
+
+    QCommandLineParser parser;
+    describeArguments(parser, device);
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "tavik-view: %s\n", qPrintable(parser.errorText()));
         return 2;
