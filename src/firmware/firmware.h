@@ -30,6 +30,7 @@ struct Firmware {
     std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
     std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
     FirmwareCell config;
+    FirmwareCell config2;  // the second configuration word (2008h), on parts that have one
     std::vector<FirmwareCell> eeprom = std::vector<FirmwareCell>(kMaxEepromBytes);  // low bytes only
     /// Program words read with a value above 3FFFh: the whole 16-bit value and
     /// its line. They are `range` errors and stay out of `program`; a listing

@@ -258,6 +258,7 @@ private:
         const int programWords = part_ != nullptr ? part_->programWords : Firmware::kMaxProgramWords;
         const int eepromBytes = part_ != nullptr ? part_->eepromBytes : Firmware::kMaxEepromBytes;
         std::string text = "program 0000h-" + hex(programWords - 1) + ", ID 2000h-2003h, configuration 2007h";
+        if (part_ != nullptr && part_->configWords > 1) text += "-2008h";
         if (eepromBytes > 0) text += ", EEPROM 2100h-" + hex(kEepromFirstAddress + eepromBytes - 1);
         return text;
     }
@@ -293,6 +294,8 @@ private:
                 cell = &firmware_.id[word - kIdFirstAddress];
             } else if (word == kConfigAddress) {
                 cell = &firmware_.config;
+            } else if (word == kConfigAddress + 1 && part_ != nullptr && part_->configWords > 1) {
+                cell = &firmware_.config2;
             } else if (word >= kEepromFirstAddress && word < static_cast<std::uint64_t>(kEepromFirstAddress + eepromBytes)) {
                 cell = &firmware_.eeprom[word - kEepromFirstAddress];
                 fourteenBits = false;
