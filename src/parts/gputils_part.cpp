@@ -24,15 +24,24 @@ std::string upper(std::string_view text) {
     return out;
 }
 
+// Equal but for letter case.
+bool same(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    }
+    return true;
+}
+
 std::string_view trim(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     return text;
 }
 
-// Whitespace-separated words.
-std::vector<std::string_view> words(std::string_view text) {
-    std::vector<std::string_view> out;
+// Whitespace-separated words, into `out`.
+void words(std::string_view text, std::vector<std::string_view>& out) {
+    out.clear();
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
@@ -40,6 +49,11 @@ std::vector<std::string_view> words(std::string_view text) {
         while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
         if (i > start) out.push_back(text.substr(start, i - start));
     }
+}
+
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> out;
+    words(text, out);
     return out;
 }
 
@@ -193,25 +207,24 @@ private:
             text = trim(text.substr(0, comment));
             if (text.empty()) return;
         }
-        const std::vector<std::string_view> w = words(text);
-        const std::string directive = upper(w[0]);
-        if (directive == "__MAXRAM") {
+        words(text, words_);
+        const std::vector<std::string_view>& w = words_;
+        if (same(w[0], "__MAXRAM")) {
             if (w.size() != 2) fail(number, "__MAXRAM takes one address");
             if (facts_.maxRam) fail(number, "a second __MAXRAM (the first is on line " + std::to_string(facts_.maxRamLine) + ")");
             facts_.maxRam = this->number(w[1], number);
             facts_.maxRamLine = number;
             return;
         }
-        if (directive == "__BADRAM") {
+        if (same(w[0], "__BADRAM")) {
             badRam(text.substr(w[0].size()), number);
             return;
         }
-        if (w.size() < 3 || upper(w[1]) != "EQU") return;  // LIST, IFNDEF, MESSG ...
+        if (w.size() < 3 || !same(w[1], "EQU")) return;  // LIST, IFNDEF, MESSG ...
         if (w.size() > 3) fail(number, "EQU takes one value");
         const long value = this->number(w[2], number);
-        const std::string name = upper(w[0]);
-        if (name.rfind("_CONFIG", 0) == 0 && name.find('_', 1) == std::string::npos) {
-            facts_.configAddresses[name] = value;
+        if (w[0].size() >= 7 && same(w[0].substr(0, 7), "_CONFIG") && w[0].find('_', 1) == std::string_view::npos) {
+            facts_.configAddresses[upper(w[0])] = value;
             return;
         }
         switch (section_) {
@@ -255,6 +268,7 @@ private:
     Section section_ = Section::None;
     std::string_view bitsOf_;
     int paragraph_ = 0;
+    std::vector<std::string_view> words_;
 };
 
 // --- the linker script --------------------------------------------------------
@@ -551,14 +565,22 @@ private:
     }
 
     void bits(const HeaderFacts& header) {
-        std::map<std::string, std::uint16_t> homes;
-        for (const auto& [address, name] : p_.registerAliases) homes[upper(name)] = address;
-        for (const HeaderFacts::Bit& bit : header.bits) {
-            const auto home = homes.find(upper(bit.reg));
-            if (home == homes.end()) continue;  // a section of bits of no register (none so far)
+        std::map<std::string, std::size_t> rows;  // any name of a register -> its row
+        for (const auto& [address, name] : p_.registerAliases) {
             const auto row = std::find_if(p_.registers.begin(), p_.registers.end(),
-                                          [&](const RegisterInfo& r) { return r.address == home->second; });
-            p_.bitAliases.push_back({home->second, static_cast<int>(bit.position), bit.name});
+                                          [&, a = address](const RegisterInfo& r) { return r.address == a; });
+            rows[upper(name)] = static_cast<std::size_t>(row - p_.registers.begin());
+        }
+        std::string_view lastSection;
+        auto home = rows.end();
+        for (const HeaderFacts::Bit& bit : header.bits) {
+            if (bit.reg.data() != lastSection.data()) {
+                lastSection = bit.reg;
+                home = rows.find(upper(bit.reg));
+            }
+            if (home == rows.end()) continue;  // a section of bits of no register (none so far)
+            const auto row = p_.registers.begin() + static_cast<std::ptrdiff_t>(home->second);
+            p_.bitAliases.push_back({row->address, static_cast<int>(bit.position), bit.name});
             std::string_view& slot = row->bits[static_cast<std::size_t>(7 - bit.position)];
             if (!slot.empty()) continue;  // the first name a bit is given is the datasheet's
             std::string_view name = bit.name;
