@@ -180,6 +180,18 @@ Command addConverter(CLI::App& app, const Converter& converter) {
             {options, &options->echo}};
 }
 
+// --device: a built-in part or one in gputils' files. A part name without
+// data is reported as "--device NAME: no gputils data for ...".
+CLI::Validator partValidator() {
+    return CLI::Validator(
+        [](std::string& name) {
+            const std::string problem = partNameProblem(name);
+            if (problem.rfind("no gputils data", 0) == 0) throw CLI::ValidationError("--device " + name, problem);
+            return problem;
+        },
+        "PART");
+}
+
 // Whole firmware files and the parts they are for.
 Command addCheck(CLI::App& app) {
     struct Options {
@@ -189,8 +201,8 @@ Command addCheck(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
-    check->add_option("--device", options->device, "the part: 16f877a, pic16f877a or PIC16F877A")
-        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    check->add_option("--device", options->device, "the part: 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
+        ->check(partValidator());
     check->add_flag("--json", options->json, "one JSON array, an object per file");
     check->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
     return {check, [=](PrintSurface&) { return runCheck(options->files, options->device, options->json); }};
@@ -216,8 +228,8 @@ Command addList(CLI::App& app) {
     }
     CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
                                                 "branch targets named for the part");
-    list->add_option("--device", options->device, "the part (required): 16f877a, pic16f877a or PIC16F877A")
-        ->check(CLI::Validator([](std::string& name) { return partNameProblem(name); }, "PART"));
+    list->add_option("--device", options->device, "the part (required): 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
+        ->check(partValidator());
     list->add_option("--format", options->format, formatHelp)->check(CLI::IsMember(formats))->capture_default_str();
     list->add_option("-o,--output", options->output,
                      "the file to write the listing to (put in place only when complete; never one of the inputs); "
@@ -238,8 +250,11 @@ Command addList(CLI::App& app) {
 }
 
 Command addDevices(CLI::App& app) {
-    return {app.add_subcommand("devices", "the parts known, with their memory sizes"),
-            [](PrintSurface&) { return runDevices(); }};
+    auto json = std::make_shared<bool>(false);
+    CLI::App* devices = app.add_subcommand("devices", "the parts known, built in and from gputils' part files, with "
+                                                      "their memory sizes");
+    devices->add_flag("--json", *json, "one JSON array, an object per part");
+    return {devices, [=](PrintSurface&) { return runDevices(*json); }};
 }
 
 constexpr const char* kExitStatus =
@@ -321,7 +336,10 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         if (error.get_exit_code() == 0) return app.exit(error);  // --help, --version
-        return usageError(error.what(), commands);
+        std::string message = error.what();
+        // partValidator's own "--device NAME: ..." comes wrapped in the option's name.
+        if (message.rfind("--device: --device ", 0) == 0) message.erase(0, std::string_view("--device: ").size());
+        return usageError(message, commands);
     }
 
     EchoSurface echo;

@@ -55,10 +55,15 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet("help")) parser.showHelp(0);
     if (parser.isSet("version")) parser.showVersion();
-    const tavik::Part* part = nullptr;
+    tavik::PartHandle part;  // built in, or read from gputils' files and kept for the run
     if (parser.isSet(device)) {
         const std::string name = parser.value(device).toStdString();
-        part = tavik::findPart(name);
+        try {
+            part = tavik::lookupPart(name);
+        } catch (const tavik::PartDataError& error) {
+            std::fprintf(stderr, "tavik-view: %s\n", error.what());
+            return 1;
+        }
         if (part == nullptr) {
             std::fprintf(stderr, "tavik-view: %s\n", tavik::partNameProblem(name).c_str());
             return 2;
@@ -71,7 +76,7 @@ int main(int argc, char** argv) {
 
     tavik::ViewerWindow window;
     // The file is read before the window shows, so its first paint is the listing.
-    if (!parser.positionalArguments().isEmpty()) window.openFile(parser.positionalArguments().front(), part);
+    if (!parser.positionalArguments().isEmpty()) window.openFile(parser.positionalArguments().front(), part.get());
     window.show();
     return app.exec();
 }

@@ -80,6 +80,17 @@ void writeTextSummary(const std::string& file, const Part* part, const Firmware&
             }
         }
     }
+    if (part != nullptr && part->configWords > 1) {
+        text += "\n  config2: ";
+        if (!firmware.config2.isSet()) {
+            text += "not set";
+        } else {
+            text += hex4(firmware.config2.value);
+            for (const DecodedField& field : decodeConfig(*part, firmware.config2.value, 1)) {
+                text += " " + std::string(field.field) + "=" + std::string(field.setting);
+            }
+        }
+    }
     text += "\n  ID:      ";
     if (!firmware.hasId()) {
         text += "not set";
@@ -122,7 +133,19 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
             first = false;
         }
     }
-    text += "}},\n  \"eeprom\": {\"bytes\": " + std::to_string(firmware.eepromCount()) + "}";
+    text += "}}";
+    if (part != nullptr && part->configWords > 1) {
+        text += ",\n  \"config2\": {\"word\": " +
+                (firmware.config2.isSet() ? std::to_string(firmware.config2.value) : "null") + ", \"fields\": {";
+        bool first = true;
+        for (const DecodedField& field : firmware.config2.isSet() ? decodeConfig(*part, firmware.config2.value, 1)
+                                                                  : std::vector<DecodedField>{}) {
+            text += (first ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
+            first = false;
+        }
+        text += "}}";
+    }
+    text += ",\n  \"eeprom\": {\"bytes\": " + std::to_string(firmware.eepromCount()) + "}";
     out.write(text);
 }
 
@@ -190,9 +213,16 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
 
 int runCheck(const std::vector<std::string>& files, const std::string& device, bool json) {
     ErrorSink errors;
+    PartHandle handle;  // keeps a part read from gputils' files alive
     const Part* part = nullptr;
     if (!device.empty()) {
-        part = findPart(device);
+        try {
+            handle = lookupPart(device);
+        } catch (const PartDataError& error) {
+            errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+            return 1;
+        }
+        part = handle.get();
         if (part == nullptr) {
             errors.write("tavik-cli check: " + partNameProblem(device) + "\n");
             return 2;
@@ -209,26 +239,53 @@ int runCheck(const std::vector<std::string>& files, const std::string& device, b
     }
 }
 
-void writeDeviceList(ByteSink& out) {
-    char line[160];
-    std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %s\n", "part", "program words", "pages", "EEPROM",
-                  "banks", "RAM", "gpasm header");
-    out.write(line);
-    for (const Part* part : kParts) {
-        int ram = 0;
-        for (const RamRange& range : part->generalRam) ram += range.last - range.first + 1;
-        std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %.*s\n", static_cast<int>(part->name.size()),
-                      part->name.data(), part->programWords, part->pages(), part->eepromBytes, part->banks, ram,
-                      static_cast<int>(part->header.size()), part->header.data());
+void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
+    std::vector<PartHandle> parts;
+    for (const Part* part : kParts) parts.emplace_back(PartHandle(), part);
+    const GputilsFolders folders = gputilsFolders();
+    for (const std::string& key : gputilsPartKeys(folders)) {
+        if (findPart(key) != nullptr) continue;
+        try {
+            if (PartHandle part = lookupPart(key, folders)) parts.push_back(std::move(part));
+        } catch (const PartDataError& error) {
+            errors.write(std::string("tavik-cli devices: ") + error.what() + "\n");
+        }
+    }
+    char line[200];
+    if (json) {
+        out.write("[");
+    } else {
+        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %s\n", "part", "program words", "pages",
+                      "EEPROM", "banks", "RAM", "gpasm header", "source");
         out.write(line);
     }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = *parts[i];
+        int ram = 0;
+        for (const RamRange& range : part.generalRam) ram += range.last - range.first + 1;
+        const char* source = isBuiltIn(part) ? "built in" : "gputils";
+        if (json) {
+            std::snprintf(line, sizeof line,
+                          "%s\n  {\"part\": %s, \"key\": %s, \"programWords\": %d, \"pages\": %d, \"eepromBytes\": %d, "
+                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\"}",
+                          i == 0 ? "" : ",", jsonQuoted(part.name).c_str(), jsonQuoted(part.key).c_str(), part.programWords,
+                          part.pages(), part.eepromBytes, part.banks, ram, part.configWords, jsonQuoted(part.header).c_str(),
+                          isBuiltIn(part) ? "built-in" : "gputils");
+        } else {
+            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %s\n", static_cast<int>(part.name.size()),
+                          part.name.data(), part.programWords, part.pages(), part.eepromBytes, part.banks, ram,
+                          static_cast<int>(part.header.size()), part.header.data(), source);
+        }
+        out.write(line);
+    }
+    if (json) out.write("\n]\n");
 }
 
-int runDevices() {
+int runDevices(bool json) {
     ErrorSink errors;
     try {
         AtomicOutput out("-");
-        writeDeviceList(out);
+        writeDeviceList(out, json, errors);
         out.commit();
         return 0;
     } catch (const RunError& error) {

@@ -23,11 +23,13 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
 /// error; returns the exit status (2 when `device` names no part).
 int runCheck(const std::vector<std::string>& files, const std::string& device, bool json);
 
-/// The parts known, a line each: name, program words and pages, EEPROM bytes,
-/// RAM banks and general-purpose RAM bytes.
-void writeDeviceList(ByteSink& out);
+/// The parts known, built in and in gputils' files, a line each (or a JSON
+/// array of objects): name, program words and pages, EEPROM bytes, RAM banks,
+/// general-purpose RAM bytes, gpasm header and where the data comes from. A
+/// part file that cannot be read is reported on `errors` and left out.
+void writeDeviceList(ByteSink& out, bool json, ByteSink& errors);
 
 /// `tavik-cli devices`: the list on standard output; returns the exit status.
-int runDevices();
+int runDevices(bool json);
 
 }  // namespace tavik

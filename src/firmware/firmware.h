@@ -31,6 +31,7 @@ struct Firmware {
     std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
     std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
     FirmwareCell config;
+    FirmwareCell config2;  // the second configuration word (2008h), on parts that have one
     std::vector<FirmwareCell> eeprom = std::vector<FirmwareCell>(kMaxEepromBytes);  // low bytes only
     /// Program words read with a value above 3FFFh: the whole 16-bit value and
     /// its line. They are `range` errors and stay out of `program`; a listing
@@ -40,6 +41,7 @@ struct Firmware {
     /// (XC8 and HI-TECH write F0F5h or FFFFh); `config` holds its 14 bits,
     /// which are all the chip keeps.
     FirmwareCell wideConfig;
+    FirmwareCell wideConfig2;  // the same for the second configuration word
     /// The part a compiler's trailer after the end record names (CCS writes
     /// ";PIC16F877"), as the file spells it; empty when there is none.
     std::string builtFor;

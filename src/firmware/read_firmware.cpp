@@ -353,6 +353,7 @@ private:
         const int programWords = part_ != nullptr ? part_->programWords : Firmware::kMaxProgramWords;
         const int eepromBytes = part_ != nullptr ? part_->eepromBytes : Firmware::kMaxEepromBytes;
         std::string text = "program 0000h-" + hex(programWords - 1) + ", ID 2000h-2003h, configuration 2007h";
+        if (part_ != nullptr && part_->configWords > 1) text += "-2008h";
         if (eepromBytes > 0) text += ", EEPROM 2100h-" + hex(kEepromFirstAddress + eepromBytes - 1);
         return text;
     }
@@ -390,6 +391,8 @@ private:
                 cell = &firmware_.id[word - kIdFirstAddress];
             } else if (word == kConfigAddress) {
                 cell = &firmware_.config;
+            } else if (word == kConfigAddress + 1 && part_ != nullptr && part_->configWords > 1) {
+                cell = &firmware_.config2;
             } else if (word >= kEepromFirstAddress && word < static_cast<std::uint64_t>(kEepromFirstAddress + eepromBytes)) {
                 cell = &firmware_.eeprom[word - kEepromFirstAddress];
                 fourteenBits = false;
@@ -398,11 +401,11 @@ private:
                 outside.add(word, column);
                 continue;
             }
-            if (cell == &firmware_.config && value > kMaxWordValue) {
+            if ((cell == &firmware_.config || cell == &firmware_.config2) && value > kMaxWordValue) {
                 // XC8 and HI-TECH write the unused bits 14-15 as ones: the
                 // chip keeps the 14 bits, and so does the model.
                 kept = static_cast<std::uint16_t>(value & kMaxWordValue);
-                firmware_.wideConfig = {value, line_};
+                (cell == &firmware_.config ? firmware_.wideConfig : firmware_.wideConfig2) = {value, line_};
                 report(line_, column, DiagnosticKind::UnusedBits,
                        "configuration word " + hex(value) + " has bits 14-15 set, which the chip does not keep; "
                        "its 14 bits " + hex(kept) + " are read");

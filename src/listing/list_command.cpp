@@ -45,7 +45,7 @@ public:
 };
 
 bool setsAnything(const Firmware& f) {
-    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.eepromCount() > 0;
+    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.config2.isSet() || f.eepromCount() > 0;
 }
 
 }  // namespace
@@ -59,7 +59,14 @@ int listFirmware(const std::string& device, const std::string& format, const std
                      parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] [-o FILE] FILE\n");
         return 2;
     }
-    const Part* part = findPart(device);
+    PartHandle handle;  // keeps a part read from gputils' files alive
+    try {
+        handle = lookupPart(device);
+    } catch (const PartDataError& error) {
+        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+        return 1;
+    }
+    const Part* part = handle.get();
     if (part == nullptr) {
         errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
         return 2;

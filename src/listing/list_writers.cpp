@@ -125,6 +125,13 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
         }
         out.write(line + "\n");
     }
+    if (f.config2.isSet()) {
+        std::string line = "\n; configuration word 2\n" + hex(kConfigAddress + 1, 4) + "  " + hex(f.config2.value, 4) + " ";
+        for (const DecodedField& field : decodeConfig(part, f.config2.value, 1)) {
+            line += " " + std::string(field.field) + "=" + std::string(field.setting);
+        }
+        out.write(line + "\n");
+    }
     if (f.eepromCount() > 0) {
         out.write("\n; EEPROM\n");
         for (int rowStart = 0; rowStart < part.eepromBytes; rowStart += 16) {
@@ -244,7 +251,18 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
             firstField = false;
         }
     }
-    tail += "}},\n\"eeprom\": [";
+    tail += "}}";
+    if (part.configWords > 1) {
+        tail += ",\n\"config2\": {\"word\": " + (f.config2.isSet() ? std::to_string(f.config2.value) : "null") +
+                ", \"fields\": {";
+        bool firstField = true;
+        for (const DecodedField& field : f.config2.isSet() ? decodeConfig(part, f.config2.value, 1) : std::vector<DecodedField>{}) {
+            tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
+            firstField = false;
+        }
+        tail += "}}";
+    }
+    tail += ",\n\"eeprom\": [";
     bool firstByte = true;
     for (int i = 0; i < part.eepromBytes; ++i) {
         const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(i)];

@@ -1,6 +1,7 @@
 // Naming a program word's operands, bit, target and label from the analysis and the part's register map.
 #include "listing/listing_row.h"
 
+#include <cstdio>
 
 namespace tavik {
 
@@ -191,6 +192,12 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         }
     }
     if (w.tableEntry) addComment(row.comment, "table entry");
+    // The factory's oscillator calibration: RETLW k in the part's last word.
+    if (address == analysis.part->calibrationWord && (w.word & 0x3F00) == 0x3400) {
+        char value[48];
+        std::snprintf(value, sizeof value, "oscillator calibration value %02Xh (OSCCAL)", w.word & 0xFFu);
+        addComment(row.comment, value);
+    }
 }
 
 }  // namespace tavik

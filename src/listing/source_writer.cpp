@@ -11,9 +11,6 @@ namespace tavik {
 
 namespace {
 
-// Datasheet names of active-low bits, which the headers spell with NOT_.
-constexpr std::array<std::string_view, 6> kActiveLowBits{"BOR", "PD", "POR", "RBPU", "TO", "T1SYNC"};
-
 std::string hex(unsigned value, int digits) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
@@ -43,12 +40,12 @@ std::string codeLine(std::string_view mnemonic, std::string_view operands, std::
 }
 
 // The __CONFIG line: the header's symbols when ANDing them gives the word back.
-std::string configLine(const Part& part, std::uint16_t word) {
+std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
     std::string symbols;
     std::string settings;
     unsigned rebuilt = kMaxWordValue;
     bool named = !part.configFields.empty();
-    for (const DecodedField& field : decodeConfig(part, word)) {
+    for (const DecodedField& field : decodeConfig(part, word, index)) {
         settings += " " + std::string(field.field) + "=" + std::string(field.setting);
         if (field.match == nullptr) {
             named = false;
@@ -56,11 +53,13 @@ std::string configLine(const Part& part, std::uint16_t word) {
         }
         symbols += (symbols.empty() ? "" : " & ") + std::string(field.match->symbol);
         for (const ConfigField& f : part.configFields) {
-            if (f.name == field.field) rebuilt &= field.match->bits | (~f.mask & kMaxWordValue);
+            if (f.word == index && f.name == field.field) rebuilt &= field.match->bits | (~f.mask & kMaxWordValue);
         }
     }
     named = named && rebuilt == word;
-    return "        __CONFIG " + (named ? symbols : hex(word, 4)) + "\n        ; configuration word " + hexH(word) +
+    // Parts with two words name the one meant by its address: __CONFIG 0x2008, ...
+    const std::string which = part.configWords > 1 ? hex(static_cast<unsigned>(kConfigAddress + index), 4) + ", " : "";
+    return "        __CONFIG " + which + (named ? symbols : hex(word, 4)) + "\n        ; configuration word " + hexH(word) +
            ":" + settings + "\n";
 }
 
@@ -74,11 +73,15 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
     text += "        #include <" + std::string(part.header) + ">\n";
     text += "        errorlevel -302, -306      ; registers outside bank 0, calls across pages: as the file has them\n";
     text += "        radix   dec\n";
-    if (f.config.isSet()) text += configLine(part, f.config.value);
-    if (f.wideConfig.isSet()) {
-        text += "        ; the file holds " + hexH(f.wideConfig.value) + " (line " + std::to_string(f.wideConfig.line) +
+    const auto wideNote = [&text](const FirmwareCell& wide) {
+        if (!wide.isSet()) return;
+        text += "        ; the file holds " + hexH(wide.value) + " (line " + std::to_string(wide.line) +
                 "): bits 14-15, which the chip does not keep and no assembler writes, are left out\n";
-    }
+    };
+    if (f.config.isSet()) text += configLine(part, f.config.value);
+    wideNote(f.wideConfig);
+    if (f.config2.isSet()) text += configLine(part, f.config2.value, 1);
+    wideNote(f.wideConfig2);
     bool nibbles = true;
     for (const FirmwareCell& cell : f.id) nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
     if (nibbles) {

@@ -65,9 +65,10 @@ std::vector<BankCandidate> registerCandidates(const Part& part, int address7, un
     return candidates;
 }
 
-std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word) {
+std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word, int index) {
     std::vector<DecodedField> fields;
     for (const ConfigField& field : part.configFields) {
+        if (field.word != index) continue;
         DecodedField decoded{field.name, "?", nullptr};
         for (const ConfigSetting& setting : field.settings) {
             if ((word & field.mask) == setting.bits) {

@@ -55,12 +55,18 @@ struct ConfigSetting {
     std::string_view symbol;
 };
 
-/// One field of the configuration word at 2007h.
+/// One field of a configuration word (the word at 2007h unless `word` says
+/// otherwise: 1 for the second word at 2008h).
 struct ConfigField {
     std::uint16_t mask;
     std::string_view name;  // as the datasheet's configuration word register writes it
     std::span<const ConfigSetting> settings;
+    int word = 0;
 };
+
+/// The instruction core: the classic mid-range (RP1:RP0 and IRP banking) or
+/// the enhanced mid-range (BSR, MOVLP, 32 banks).
+enum class CoreKind { Classic, Enhanced };
 
 /// Everything known of one part. Register rows stand at their home address
 /// (the lowest address that reaches the register); `mirrors` maps every other
@@ -71,13 +77,16 @@ struct Part {
     std::string_view header;      // gpasm's header file, "p16f877a.inc"
     int programWords;
     int eepromBytes;
-    int banks;                    // 2 or 4
+    int banks;                    // 1, 2 or 4 on the classic core
     std::span<const RegisterInfo> registers;  // sorted by address
     std::span<const RamRange> generalRam;     // home addresses of general-purpose RAM
     std::optional<RamRange> sharedRam;        // general RAM that every bank reaches (home addresses)
     std::span<const RamRange> unimplemented;
     std::span<const Mirror> mirrors;
     std::span<const ConfigField> configFields;
+    CoreKind core = CoreKind::Classic;
+    int configWords = 1;          // configuration words from 2007h on
+    int calibrationWord = -1;     // the program word holding the OSCCAL RETLW, or -1
 
     /// Pages of 2K words of program memory.
     constexpr int pages() const { return (programWords + kPageWords - 1) / kPageWords; }
@@ -122,16 +131,19 @@ constexpr bool partIsConsistent(const Part& part) {
         if (mirror.first > mirror.last || mirror.last >= top) return false;
         if (mirror.home + (mirror.last - mirror.first) >= mirror.first) return false;  // home lies below
     }
-    std::uint16_t used = 0;
+    std::array<std::uint16_t, 2> used{};
     for (const ConfigField& field : part.configFields) {
-        if ((used & field.mask) != 0 || field.settings.empty()) return false;
-        used = static_cast<std::uint16_t>(used | field.mask);
+        if (field.word < 0 || field.word >= part.configWords || field.word >= 2) return false;
+        std::uint16_t& taken = used[static_cast<std::size_t>(field.word)];
+        if ((taken & field.mask) != 0 || field.settings.empty()) return false;
+        taken = static_cast<std::uint16_t>(taken | field.mask);
         for (const ConfigSetting& setting : field.settings) {
             if ((setting.bits & ~field.mask) != 0) return false;
         }
     }
     return part.programWords > 0 && part.programWords <= 0x2000 && part.eepromBytes <= 0x100 &&
-           (part.banks == 2 || part.banks == 4);
+           part.banks >= 1 && part.banks <= 4 && part.configWords >= 1 && part.configWords <= 2 &&
+           part.calibrationWord < part.programWords;
 }
 
 // --- reading the tables -----------------------------------------------------
@@ -179,7 +191,12 @@ struct DecodedField {
     const ConfigSetting* match;
 };
 
-/// The word's fields in the part's order.
-std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word);
+/// The fields of the configuration word at 2007h + `index` (of the value
+/// `word`), in the part's order.
+std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word, int index = 0);
+
+/// Bits that the datasheets name active-low and the part headers spell with
+/// NOT_ (the header's NOT_TO is the datasheet's TO).
+inline constexpr std::array<std::string_view, 6> kActiveLowBits{"BOR", "PD", "POR", "RBPU", "TO", "T1SYNC"};
 
 }  // namespace tavik

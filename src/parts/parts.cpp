@@ -8,12 +8,31 @@ namespace tavik {
 
 namespace {
 
-// Lower case, without a leading "pic".
-std::string normalised(std::string_view name) {
-    std::string text;
-    for (const char c : name) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (text.rfind("pic", 0) == 0) text.erase(0, 3);
-    return text;
+std::string normalised(std::string_view name) { return partKey(name); }
+
+// "16f887", "12f675", "16c74a", "16lf727": what a 14-bit part's name looks like.
+bool looksLikePart(std::string_view key) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < key.size() && std::isdigit(static_cast<unsigned char>(key[i]))) ++i;
+        return i - start;
+    };
+    auto letters = [&] {
+        const std::size_t start = i;
+        while (i < key.size() && std::isalpha(static_cast<unsigned char>(key[i]))) ++i;
+        return i - start;
+    };
+    if (digits() != 2 || (key.rfind("10", 0) != 0 && key.rfind("12", 0) != 0 && key.rfind("16", 0) != 0) || letters() == 0) return false;
+    const std::size_t number = digits();
+    letters();
+    return i == key.size() && number >= 2 && number <= 4;
+}
+
+std::string builtInKeys() {
+    std::string keys;
+    for (const Part* part : kParts) keys += (keys.empty() ? "" : ", ") + std::string(part->key);
+    return keys;
 }
 
 std::size_t editDistance(std::string_view a, std::string_view b) {
@@ -41,6 +60,19 @@ const Part* findPart(std::string_view name) {
     return nullptr;
 }
 
+PartHandle lookupPart(std::string_view name, const GputilsFolders& folders) {
+    if (const Part* part = findPart(name)) return PartHandle(PartHandle(), part);
+    const std::shared_ptr<const LoadedPart> loaded = loadGputilsPart(name, folders);
+    if (loaded == nullptr) return nullptr;
+    return PartHandle(loaded, &loaded->part);
+}
+
+PartHandle lookupPart(std::string_view name) { return lookupPart(name, gputilsFolders()); }
+
+bool isBuiltIn(const Part& part) {
+    return std::find(kParts.begin(), kParts.end(), &part) != kParts.end();
+}
+
 std::vector<std::string_view> closePartNames(std::string_view name) {
     const std::string key = normalised(name);
     std::vector<std::pair<std::size_t, std::string_view>> close;
@@ -56,8 +88,19 @@ std::vector<std::string_view> closePartNames(std::string_view name) {
     return names;
 }
 
-std::string partNameProblem(std::string_view name) {
+std::string partNameProblem(std::string_view name, const GputilsFolders& folders) {
     if (findPart(name) != nullptr) return "";
+    try {
+        if (loadGputilsPart(name, folders) != nullptr) return "";
+    } catch (const PartDataError& error) {
+        return error.what();
+    }
+    const std::string key = normalised(name);
+    if (looksLikePart(key) && gputilsPartKeys(folders).empty()) {
+        return "no gputils data for " + partDisplayName(key) +
+               " (install the gputils-common package, or set GPUTILS_HEADER_PATH and GPUTILS_LKR_PATH); built in: " +
+               builtInKeys();
+    }
     std::string message = "unknown part '" + std::string(name) + "'";
     std::vector<std::string_view> names = closePartNames(name);
     message += names.empty() ? "; known parts: " : "; close names: ";
@@ -70,5 +113,7 @@ std::string partNameProblem(std::string_view name) {
     }
     return message;
 }
+
+std::string partNameProblem(std::string_view name) { return partNameProblem(name, gputilsFolders()); }
 
 }  // namespace tavik

@@ -279,9 +279,12 @@ void ViewerWindow::buildMenus() {
     partBox_ = new QComboBox;
     partBox_->setObjectName("partBox");
     for (const Part* part : kParts) partBox_->addItem(fromStd(part->name), fromStd(part->key));
+    for (const std::string& key : gputilsPartKeys(gputilsFolders())) {
+        if (findPart(key) == nullptr) partBox_->addItem(fromStd(partDisplayName(key)), fromStd(key));
+    }
     partBox_->setToolTip(tr("The part the file is for; remembered for each file"));
     connect(partBox_, &QComboBox::activated, this, [this](int index) {
-        if (const Part* part = findPart(partBox_->itemData(index).toString().toStdString())) setPart(*part);
+        if (const Part* part = partNamed(partBox_->itemData(index).toString().toStdString())) setPart(*part);
     });
     bar->addWidget(partBox_);
     bar->addSeparator();
@@ -306,12 +309,25 @@ void ViewerWindow::buildMenus() {
 
 // --- files ---------------------------------------------------------------------
 
-const Part* ViewerWindow::partFor(const QString& path) const {
+const Part* ViewerWindow::partNamed(const std::string& key) {
+    if (const Part* part = findPart(key)) return part;
+    for (const PartHandle& part : readParts_) {
+        if (part->key == partKey(key)) return part.get();
+    }
+    try {
+        if (PartHandle part = lookupPart(key)) return readParts_.emplace_back(std::move(part)).get();
+    } catch (const PartDataError& error) {
+        showError(QString::fromStdString(error.what()));
+    }
+    return nullptr;
+}
+
+const Part* ViewerWindow::partFor(const QString& path) {
     QSettings s = settings();
     const QVariantMap remembered = s.value("partsByFile").toMap();
     for (const QString& key : {remembered.value(absolute(path)).toString(), s.value("lastPart").toString(),
                                QString(kDefaultPart)}) {
-        if (const Part* part = key.isEmpty() ? nullptr : findPart(key.toStdString())) return part;
+        if (const Part* part = key.isEmpty() ? nullptr : partNamed(key.toStdString())) return part;
     }
     return findPart(kDefaultPart);
 }
@@ -606,6 +622,20 @@ void ViewerWindow::fillLabels() {
     }
 }
 
+// One configuration word's fields under `parent`: name, setting, the field's bits.
+void ViewerWindow::addConfigFields(QTreeWidgetItem* parent, const Part& part, std::uint16_t value, int index) {
+    for (const DecodedField& field : decodeConfig(part, value, index)) {
+        std::uint16_t mask = 0;
+        for (const ConfigField& f : part.configFields) {
+            if (f.word == index && f.name == field.field) mask = f.mask;
+        }
+        const QString bits = fieldBitsText(mask, value);
+        auto* item = new QTreeWidgetItem(parent, {fromStd(field.field), fromStd(field.setting), bits});
+        if (field.match == nullptr) item->setForeground(1, QBrush(QColor(0xc0, 0x1c, 0x28)));
+        item->setToolTip(1, field.match ? fromStd(field.match->symbol) : tr("no setting has these bits"));
+    }
+}
+
 void ViewerWindow::fillPanels() {
     const Firmware& firmware = document_->firmware;
     const Part& part = *document_->part;
@@ -615,18 +645,21 @@ void ViewerWindow::fillPanels() {
                                                                              : tr("not in the file")});
     config->setFirstColumnSpanned(false);
     if (firmware.config.isSet()) {
-        for (const DecodedField& field : decodeConfig(part, firmware.config.value)) {
-            std::uint16_t mask = 0;
-            for (const ConfigField& f : part.configFields) {
-                if (f.name == field.field) mask = f.mask;
-            }
-            const QString bits = fieldBitsText(mask, firmware.config.value);
-            auto* item = new QTreeWidgetItem(config, {fromStd(field.field), fromStd(field.setting), bits});
-            if (field.match == nullptr) item->setForeground(1, QBrush(QColor(0xc0, 0x1c, 0x28)));
-            item->setToolTip(1, field.match ? fromStd(field.match->symbol) : tr("no setting has these bits"));
-        }
+        addConfigFields(config, part, firmware.config.value, 0);
     }
     config->setExpanded(true);
+    if (part.configWords > 1) {
+        auto* second = new QTreeWidgetItem(configTree_, {tr("Configuration word 2008h"),
+                                                         firmware.config2.isSet() ? hex(firmware.config2.value) + u'h'
+                                                                                  : tr("not in the file")});
+        if (firmware.config2.isSet()) addConfigFields(second, part, firmware.config2.value, 1);
+        second->setExpanded(true);
+    }
+    if (part.calibrationWord >= 0 && part.calibrationWord < document_->analysis.size() &&
+        document_->analysis.at(part.calibrationWord).set && (document_->analysis.at(part.calibrationWord).word & 0x3F00) == 0x3400) {
+        new QTreeWidgetItem(configTree_, {tr("Oscillator calibration %1h").arg(hex(part.calibrationWord)),
+                                          hex(document_->analysis.at(part.calibrationWord).word & 0xFFu) + u'h'});
+    }
     QStringList ids;
     for (const FirmwareCell& cell : firmware.id) ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
     new QTreeWidgetItem(configTree_, {tr("ID locations 2000h"), firmware.hasId() ? ids.join(u' ') : tr("not in the file")});

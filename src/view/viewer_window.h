@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "parts/part.h"
+#include "parts/parts.h"
 #include "view/navigation_history.h"
 #include "view/view_document.h"
 
@@ -21,6 +22,7 @@ class QPlainTextEdit;
 class QTableView;
 class QTabWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace tavik {
 
@@ -92,9 +94,14 @@ private:
     void exportWithDialog(const QString& format);
     void openWithDialog();
     void goToTyped();
-    const Part* partFor(const QString& path) const;
+    const Part* partFor(const QString& path);
+    void addConfigFields(QTreeWidgetItem* parent, const Part& part, std::uint16_t value, int index);
+    /// The part of that key, built in or read from gputils' files (kept for
+    /// the window's lifetime once read); null when there is none.
+    const Part* partNamed(const std::string& key);
 
     std::shared_ptr<const ViewDocument> document_;
+    std::vector<PartHandle> readParts_;  // parts read from gputils' files
     QString path_;
     NavigationHistory history_;
     QFileSystemWatcher watcher_;

@@ -143,16 +143,61 @@ TEST(CliCheck, CompilersFilesReadAsTheChipWouldTakeThem) {
     EXPECT_NE(lateJson.out.find("{\"line\": 2, \"column\": 1, \"severity\": \"note\", \"kind\": \"no-reset\""),
               std::string::npos) << lateJson.out;
 }
+// Where no part file is found: only the built-in parts are known.
+const std::string kNoGputils = "GPUTILS_HEADER_PATH=/nonexistent GPUTILS_LKR_PATH=/nonexistent";
 
 TEST(CliDevices, ListsEveryPartWithItsMemories) {
     TempDir dir;
-    const CliResult result = runCli(dir.path(), "devices");
+    // Without gputils' files: the fifteen built-in parts alone.
+    const CliResult result = runCli(dir.path(), "devices", "", kNoGputils);
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("PIC16F84               1024      1       64      2    68  p16f84.inc\n"),
+    EXPECT_NE(result.out.find("PIC16F84               1024      1       64      2    68  p16f84.inc     built in\n"),
               std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("PIC16F877A             8192      4      256      4   368  p16f877a.inc\n"),
+    EXPECT_NE(result.out.find("PIC16F877A             8192      4      256      4   368  p16f877a.inc   built in\n"),
               std::string::npos);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 16);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST(CliDevices, GputilsPartsFollowTheBuiltInOnes) {
+    TempDir dir;
+    const CliResult text = runCli(dir.path(), "devices");
+    if (text.out.find("gputils\n") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
+    EXPECT_EQ(text.status, 0);
+    EXPECT_EQ(text.err, "");
+    EXPECT_NE(text.out.find("PIC16F887              8192      4      256      4   368  p16f887.inc    gputils\n"),
+              std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("PIC12F675              1024      1      128      2    64  p12f675.inc    gputils\n"),
+              std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("PIC16F1847"), std::string::npos);  // the enhanced core is not read yet
+    EXPECT_EQ(text.out.find("PIC16F84 ", text.out.find("gputils\n")), std::string::npos);  // built in once
+    const CliResult json = runCli(dir.path(), "devices --json");
+    EXPECT_EQ(json.status, 0);
+    EXPECT_EQ(json.out.rfind("[\n  {\"part\": \"PIC16F84\", \"key\": \"16f84\", \"programWords\": 1024, \"pages\": 1, "
+                             "\"eepromBytes\": 64, \"banks\": 2, \"ram\": 68, \"configWords\": 1, \"header\": "
+                             "\"p16f84.inc\", \"source\": \"built-in\"},\n", 0), 0u) << json.out;
+    EXPECT_NE(json.out.find("{\"part\": \"PIC16F887\", \"key\": \"16f887\", \"programWords\": 8192, \"pages\": 4, "
+                            "\"eepromBytes\": 256, \"banks\": 4, \"ram\": 368, \"configWords\": 2, \"header\": "
+                            "\"p16f887.inc\", \"source\": \"gputils\"}"), std::string::npos);
+    EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n') + 1);
+}
+
+TEST(CliDevices, APartWithoutDataNamesTheWayOut) {
+    TempDir dir;
+    struct Row {
+        const char* command;
+        const char* name;
+    };
+    for (const Row& row : {Row{"check --device 16f887 x.hex", "16f887"}, Row{"list --device PIC16F887 x.hex", "PIC16F887"}}) {
+        const CliResult result = runCli(dir.path(), row.command, "", kNoGputils);
+        EXPECT_EQ(result.status, 2) << row.command;
+        EXPECT_EQ(result.err.rfind(std::string("tavik-cli: --device ") + row.name +
+                                       ": no gputils data for PIC16F887 (install the gputils-common package, or set "
+                                       "GPUTILS_HEADER_PATH and GPUTILS_LKR_PATH); built in: 16f84, 16f84a, 16f627",
+                                   0),
+                  0u)
+            << result.err;
+    }
 }
 
 }  // namespace

@@ -168,6 +168,18 @@ TEST(ReadFirmware, WhatTheNewDiagnosticsKeepAndSay) {
         EXPECT_NE(config.messages[0].find("has bits 14-15 set, which the chip does not keep"), std::string::npos);
     }
 
+    // XC8 writes the second configuration word (2008h) as FFFFh too.
+    const PartHandle twoWords = lookupPart("16f887");
+    ASSERT_NE(twoWords, nullptr) << "gputils' part files are needed for the PIC16F887";
+    ByteSource input = ByteSource::fromText(":02400E00F5F0CB\n:02401000FFFFB0\n" + kEnd, "t.hex");
+    DiagnosticList list;
+    const Firmware both = readFirmware(input, twoWords.get(), list);
+    EXPECT_EQ(both.config.value, 0x30F5);
+    EXPECT_EQ(both.config2.value, 0x3FFF);
+    EXPECT_EQ(both.wideConfig2.value, 0xFFFF);
+    ASSERT_EQ(list.items.size(), 2u);
+    for (const Diagnostic& d : list.items) EXPECT_EQ(d.kind, DiagnosticKind::UnusedBits) << d.message;
+
     // The trailer's part name is kept as the file spells it.
     const Loaded ccs = load(":020000000100FD\n" + kEnd + ";PIC16F877\n;CRC=4A6C\n", "16f84a");
     EXPECT_EQ(ccs.firmware.builtFor, "PIC16F877");

@@ -218,6 +218,30 @@ TEST_F(ViewerTest, TheConfigurationPanelDecodesTheWordAsThePartsLayerDoes) {
     }
 }
 
+TEST(Viewer, APartFromGputilsIsChosenAndBothConfigurationWordsDecoded) {
+    if (lookupPart("16f887") == nullptr) GTEST_SKIP() << "gputils' part files are not installed";
+    test::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("f887.hex"));
+    test::writeFile(path.toStdString(), ":040000008316FF3F25\n:04400E00F22FFF3E50\n:00000001FF\n");
+    ViewerWindow window;
+    ASSERT_TRUE(window.openFile(path, findPart("16f877")));
+    auto* parts = child<QComboBox>(window, "partBox");
+    const int index = parts->findData("16f887");
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(parts->itemText(index), "PIC16F887");
+    parts->setCurrentIndex(index);
+    emit parts->activated(index);
+    ASSERT_EQ(window.document()->part->key, "16f887");
+    auto* tree = child<QTreeWidget>(window, "configTree");
+    EXPECT_EQ(tree->topLevelItem(0)->text(1), "2FF2h");
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->text(1), "HS");  // FOSC
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Configuration word 2008h");
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 2);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), "BOR4V");
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(1), "BOR21V");
+    EXPECT_EQ(window.errorText(), "");
+}
+
 TEST(Viewer, ADiagnosticShowsItsLineOfTheFile) {
     ViewerWindow window;
     window.show();
