@@ -1,5 +1,6 @@
 // tavik-view: the firmware viewer window, `tavik-view [--device PART] [FILE]`.
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,6 +9,19 @@
 #include "parts/parts.h"
 #include "ui/display_check.h"
 #include "view/viewer_window.h"
+
+namespace {
+
+// The bytes of the command-line argument Qt decoded as `decoded`: a file name
+// that is not UTF-8 cannot pass through QString unchanged.
+std::string rawArgument(int argc, char** argv, const QString& decoded) {
+    for (int i = argc - 1; i >= 1; --i) {
+        if (QString::fromLocal8Bit(argv[i]) == decoded) return argv[i];
+    }
+    return decoded.toLocal8Bit().toStdString();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     tavik::prepareProcess();
@@ -46,8 +60,9 @@ int main(int argc, char** argv) {
     }
 
     tavik::ViewerWindow window;
-    // The file is read before the window shows, so its first paint is the listing.
-    if (!parser.positionalArguments().isEmpty()) window.openFile(parser.positionalArguments().front(), part);
     window.show();
+    // Read on a thread of its own while the window shows: a large file, or
+    // one that is no regular file, never holds the window.
+    if (!parser.positionalArguments().isEmpty()) window.openFile(rawArgument(argc, argv, parser.positionalArguments().front()), part);
     return app.exec();
 }

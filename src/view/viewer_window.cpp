@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -19,6 +20,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
@@ -29,10 +32,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/atomic_output.h"
-#include "common/run_error.h"
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "listing/listing_row.h"
 #include "parts/parts.h"
+#include "view/background_task.h"
 #include "view/listing_model.h"
 #include "view/memory_map.h"
 
@@ -62,9 +68,58 @@ QString fieldBitsText(std::uint16_t mask, std::uint16_t word) {
     return runs.join(u',') + QStringLiteral(" = ") + values;
 }
 
+// Text from a file or from a message naming one: bytes that are not UTF-8 and
+// control characters are spelled out.
+QString fromBytes(std::string_view text) { return fromStd(printableText(text)); }
+
+// A path as the viewer shows it: quoted when it holds line ends or bytes that
+// are not UTF-8.
+QString shown(std::string_view path) { return fromStd(printableName(path)); }
+
+// Paths are kept as the system's bytes; Qt's own file functions get them
+// decoded, which is exact only for names that are UTF-8.
+QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string nativePathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+bool qtCanName(const std::string& path) { return nativePathOf(qtPath(path)) == path; }
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string absolute(const std::string& path) {
+    if (qtCanName(path)) return nativePathOf(QFileInfo(qtPath(path)).absoluteFilePath());
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+std::string folderOf(const std::string& absolutePath) {
+    const std::size_t slash = absolutePath.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : absolutePath.substr(0, slash);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 QSettings settings() { return QSettings(QStringLiteral("tavik"), QStringLiteral("tavik-view")); }
 
-QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+// A path in the settings: text when Qt can name it, else its bytes.
+QVariant settingOf(const std::string& path) {
+    return qtCanName(path) ? QVariant(qtPath(path)) : QVariant(QByteArray::fromStdString(path));
+}
+std::string pathOfSetting(const QVariant& value) {
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString() : nativePathOf(value.toString());
+}
+// The key of a file among the remembered parts; "%" and its bytes
+// percent-encoded when Qt cannot name it (no absolute path starts with "%").
+QString settingsKey(const std::string& path) {
+    const std::string full = absolute(path);
+    if (qtCanName(full)) return qtPath(full);
+    return u'%' + QString::fromLatin1(QByteArray::fromStdString(full).toPercentEncoding("/"));
+}
 
 struct ExportKind {
     const char* format;
@@ -92,8 +147,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(&reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!path_.isEmpty() && !watcher_.files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
+        if (!path_.empty() && !watcher_.files().contains(qtPath(path_)) && exists(path_)) reloadTimer_.start();
     });
+    progressTimer_.setInterval(150);  // a read that ends sooner shows no progress at all
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { updateProgress(); });
     updateTitle();
     updateNavigation();
     resize(1180, 760);
@@ -101,7 +158,12 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
-ViewerWindow::~ViewerWindow() = default;
+// The tasks stop and end before the window's parts go.
+ViewerWindow::~ViewerWindow() {
+    loadTask_.reset();
+    exportTask_.reset();
+    lineTask_.reset();
+}
 
 // --- building ----------------------------------------------------------------
 
@@ -218,7 +280,23 @@ void ViewerWindow::buildPanels() {
     errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     positionLabel_ = new QLabel;
     positionLabel_->setObjectName("positionLabel");
+    busyLabel_ = new QLabel;
+    busyLabel_->setObjectName("busyLabel");
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("progressBar");
+    progressBar_->setMaximumWidth(160);
+    progressBar_->setMaximumHeight(QFontMetrics(font()).height() + 2);
+    cancelButton_ = new QPushButton(tr("Stop"));
+    cancelButton_->setObjectName("cancelButton");
+    cancelButton_->setToolTip(tr("Stop reading or writing; what is shown stays, no file changes"));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelWork(); });
+    busyLabel_->hide();
+    progressBar_->hide();
+    cancelButton_->hide();
     statusBar()->addWidget(errorLabel_, 1);
+    statusBar()->addPermanentWidget(busyLabel_);
+    statusBar()->addPermanentWidget(progressBar_);
+    statusBar()->addPermanentWidget(cancelButton_);
     statusBar()->addPermanentWidget(positionLabel_);
 }
 
@@ -306,68 +384,129 @@ void ViewerWindow::buildMenus() {
 
 // --- files ---------------------------------------------------------------------
 
-const Part* ViewerWindow::partFor(const QString& path) const {
+const Part* ViewerWindow::partFor(const std::string& path) const {
     QSettings s = settings();
     const QVariantMap remembered = s.value("partsByFile").toMap();
-    for (const QString& key : {remembered.value(absolute(path)).toString(), s.value("lastPart").toString(),
+    for (const QString& key : {remembered.value(settingsKey(path)).toString(), s.value("lastPart").toString(),
                                QString(kDefaultPart)}) {
         if (const Part* part = key.isEmpty() ? nullptr : findPart(key.toStdString())) return part;
     }
     return findPart(kDefaultPart);
 }
 
-bool ViewerWindow::openFile(const QString& path, const Part* part) {
-    const bool explicitPart = part != nullptr;
-    if (part == nullptr) part = partFor(path);
-    LoadResult loaded = loadDocument(path.toStdString(), *part);
-    if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
-        return false;
-    }
-    if (!path_.isEmpty() && path_ != path) {
-        watcher_.removePath(path_);
-        watcher_.removePath(QFileInfo(path_).absolutePath());
-    }
-    path_ = path;
-    history_.clear();
-    showDocument(std::move(loaded.document), -1);
-    watch(path);
-    rememberRecent(path);
-    if (explicitPart) {
-        QSettings s = settings();
-        QVariantMap remembered = s.value("partsByFile").toMap();
-        remembered.insert(absolute(path), fromStd(part->key));
-        s.setValue("partsByFile", remembered);
-    }
-    return true;
+void ViewerWindow::rememberPart(const std::string& path, const Part& part) {
+    QSettings s = settings();
+    QVariantMap remembered = s.value("partsByFile").toMap();
+    remembered.insert(settingsKey(path), fromStd(part.key));
+    s.setValue("partsByFile", remembered);
 }
 
-bool ViewerWindow::reload() {
-    if (!document_) return false;
-    LoadResult loaded = loadDocument(path_.toStdString(), *document_->part);
-    watch(path_);  // a file replaced by a rename is watched afresh
-    if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
-        return false;
+void ViewerWindow::openFile(const QString& path, const Part* part) { openFile(nativePathOf(path), part); }
+
+void ViewerWindow::openFile(const std::string& path, const Part* part) {
+    const bool explicitPart = part != nullptr;
+    startLoad({LoadKind::Open, path, part != nullptr ? part : partFor(path), explicitPart});
+}
+
+void ViewerWindow::reload() {
+    if (loadTask_) {
+        // The file changed again while it was being read: read it afresh.
+        if (loading_.path == path_) startLoad(loading_);
+        return;
     }
-    showDocument(std::move(loaded.document), currentAddress());
-    statusBar()->showMessage(tr("Reloaded %1").arg(QFileInfo(path_).fileName()), 3000);
-    return true;
+    if (!document_) return;
+    watch(path_);  // a file replaced by a rename is watched afresh
+    startLoad({LoadKind::Reload, path_, document_->part, false});
 }
 
 void ViewerWindow::setPart(const Part& part) {
-    QSettings s = settings();
-    s.setValue("lastPart", fromStd(part.key));
+    settings().setValue("lastPart", fromStd(part.key));
     if (!document_) return;
-    LoadResult loaded = loadDocument(path_.toStdString(), part);
+    startLoad({LoadKind::Part, path_, &part, true});
+}
+
+void ViewerWindow::startLoad(LoadRequest request) {
+    loadTask_.reset();  // a read under way is dropped
+    loading_ = request;
+    const Part* part = request.part;
+    loadTask_ = std::make_unique<BackgroundTask>(
+        this, [path = request.path, part](WorkControl& control) { return loadDocument(path, *part, &control); },
+        [this, request](LoadResult loaded) { finishLoad(request, std::move(loaded)); });
+    busyLabel_->setText(tr("Reading %1").arg(shown(fileNameOf(request.path))));
+    progressTimer_.start();
+}
+
+void ViewerWindow::finishLoad(const LoadRequest& request, LoadResult loaded) {
+    loadTask_.reset();
+    updateProgress();
     if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
+        showError(fromBytes(loaded.error));
+        if (document_) {
+            const QSignalBlocker blocker(partBox_);
+            partBox_->setCurrentIndex(partBox_->findData(fromStd(document_->part->key)));
+        }
+        emit loadFinished(false);
         return;
     }
-    QVariantMap remembered = s.value("partsByFile").toMap();
-    remembered.insert(absolute(path_), fromStd(part.key));
-    s.setValue("partsByFile", remembered);
-    showDocument(std::move(loaded.document), currentAddress());
+    switch (request.kind) {
+        case LoadKind::Open:
+            if (!path_.empty() && path_ != request.path) unwatch(path_);
+            path_ = request.path;
+            history_.clear();
+            showDocument(std::move(loaded.document), -1);
+            watch(path_);
+            rememberRecent(path_);
+            if (request.explicitPart) rememberPart(path_, *request.part);
+            break;
+        case LoadKind::Reload:
+            showDocument(std::move(loaded.document), currentAddress());
+            statusBar()->showMessage(tr("Reloaded %1").arg(shownName()), 3000);
+            break;
+        case LoadKind::Part:
+            rememberPart(path_, *request.part);
+            showDocument(std::move(loaded.document), currentAddress());
+            break;
+    }
+    emit loadFinished(true);
+}
+
+void ViewerWindow::cancelWork() {
+    if (loadTask_) {
+        loadTask_.reset();
+        statusBar()->showMessage(tr("Stopped reading %1; what was shown stays").arg(shown(fileNameOf(loading_.path))),
+                                 5000);
+        emit loadFinished(false);
+    }
+    if (exportTask_) {
+        exportTask_.reset();
+        const QString problem = tr("Export stopped; no file was written");
+        showError(problem);
+        emit exportFinished(problem);
+    }
+    updateProgress();
+}
+
+void ViewerWindow::updateProgress() {
+    if (!loadTask_ && !exportTask_) {
+        progressTimer_.stop();
+        busyLabel_->hide();
+        progressBar_->hide();
+        cancelButton_->hide();
+        return;
+    }
+    if (loadTask_) {
+        const WorkControl& control = loadTask_->control();
+        const std::uint64_t total = control.total;
+        const std::uint64_t done = std::min<std::uint64_t>(control.done, total);
+        progressBar_->setRange(0, 1000);
+        progressBar_->setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+        progressBar_->setToolTip(tr("%1 of %2 bytes read").arg(done).arg(total));
+    } else {
+        progressBar_->setRange(0, 0);  // the writers say nothing of how far they are
+    }
+    busyLabel_->show();
+    progressBar_->show();
+    cancelButton_->show();
 }
 
 void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress) {
@@ -391,18 +530,28 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     updateNavigation();
 }
 
-void ViewerWindow::watch(const QString& path) {
-    if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
-    // The folder too: a file removed and written again later is no longer watched itself.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+void ViewerWindow::watch(const std::string& path) {
+    const QString file = qtPath(path);
+    if (qtCanName(path) && !watcher_.files().contains(file) && exists(path)) watcher_.addPath(file);
+    // The folder too: a file removed and written again later is no longer watched itself
+    // (and a name Qt cannot spell is only seen through its folder).
+    const std::string folder = folderOf(absolute(path));
+    if (qtCanName(folder) && !watcher_.directories().contains(qtPath(folder))) watcher_.addPath(qtPath(folder));
 }
 
-void ViewerWindow::rememberRecent(const QString& path) {
+void ViewerWindow::unwatch(const std::string& path) {
+    watcher_.removePath(qtPath(path));
+    watcher_.removePath(qtPath(folderOf(absolute(path))));
+}
+
+void ViewerWindow::rememberRecent(const std::string& path) {
     QSettings s = settings();
-    QStringList recent = s.value("recentFiles").toStringList();
-    recent.removeAll(absolute(path));
-    recent.prepend(absolute(path));
+    const std::string full = absolute(path);
+    QVariantList recent = s.value("recentFiles").toList();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [&](const QVariant& entry) { return pathOfSetting(entry) == full; }),
+                 recent.end());
+    recent.prepend(settingOf(full));
     while (recent.size() > kMaxRecentFiles) recent.removeLast();
     s.setValue("recentFiles", recent);
     fillRecentMenu();
@@ -410,17 +559,17 @@ void ViewerWindow::rememberRecent(const QString& path) {
 
 void ViewerWindow::fillRecentMenu() {
     recentMenu_->clear();
-    const QStringList recent = settings().value("recentFiles").toStringList();
+    const QVariantList recent = settings().value("recentFiles").toList();
     for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
-        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path));
+        const std::string path = pathOfSetting(recent[i]);
+        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown(path)));
         connect(action, &QAction::triggered, this, [this, path] { openFile(path); });
     }
     recentMenu_->setEnabled(!recent.isEmpty());
 }
 
 void ViewerWindow::openWithDialog() {
-    const QString folder = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+    const QString folder = path_.empty() ? QString() : qtPath(folderOf(absolute(path_)));
     const QString path = QFileDialog::getOpenFileName(this, tr("Open firmware"), folder,
                                                       tr("Intel HEX (*.hex *.ihx *.obj);;All files (*)"));
     if (!path.isEmpty()) openFile(path);
@@ -435,7 +584,8 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
-    openFile(urls.front().toLocalFile());
+    // The path's bytes from the URL's own percent-encoding: a name that is not UTF-8 stays what it is.
+    openFile(QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
@@ -445,23 +595,49 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 
 // --- export ----------------------------------------------------------------------
 
-QString ViewerWindow::exportTo(const QString& format, const QString& path) {
-    if (!document_) return tr("No file is open");
+void ViewerWindow::exportTo(const QString& format, const QString& path) { exportTo(format, nativePathOf(path)); }
+
+void ViewerWindow::exportTo(const QString& format, const std::string& path) {
     QString problem;
-    try {
-        StringSink report;
-        AtomicOutput out(path.toStdString());
-        writeDocument(*document_, format.toStdString(), out, &report);
-        out.commit();
-        statusBar()->showMessage(tr("Wrote %1").arg(path), 5000);
-        clearError();
-        if (!report.text.empty()) showError(QString::fromStdString(report.text).trimmed());
-        return {};
-    } catch (const RunError& error) {
-        problem = QString::fromStdString(error.what());
+    if (!document_) problem = tr("No file is open");
+    if (exportTask_) problem = tr("An export is still being written; stop it or wait for it");
+    if (!problem.isEmpty()) {
+        showError(problem);
+        emit exportFinished(problem);
+        return;
     }
-    showError(problem);
-    return problem;
+    exportTask_ = std::make_unique<BackgroundTask>(
+        this,
+        [document = document_, format = format.toStdString(), path](WorkControl& control) {
+            return exportDocument(*document, format, path, &control);
+        },
+        [this, path](const ExportResult& result) { finishExport(path, result); });
+    busyLabel_->setText(tr("Writing %1").arg(shown(fileNameOf(path))));
+    progressTimer_.start();
+}
+
+void ViewerWindow::finishExport(const std::string& path, const ExportResult& result) {
+    exportTask_.reset();
+    updateProgress();
+    if (!result.error.empty()) {
+        const QString problem = fromBytes(result.error);
+        showError(problem);
+        emit exportFinished(problem);
+        return;
+    }
+    statusBar()->showMessage(tr("Wrote %1").arg(shown(path)), 5000);
+    clearError();
+    if (!result.report.empty()) {
+        QStringList lines;
+        std::string_view report = result.report;
+        while (!report.empty()) {
+            const std::size_t end = std::min(report.find('\n'), report.size());
+            if (end > 0) lines << fromBytes(report.substr(0, end));
+            report.remove_prefix(std::min(end + 1, report.size()));
+        }
+        showError(lines.join(u'\n'));
+    }
+    emit exportFinished({});
 }
 
 void ViewerWindow::exportWithDialog(const QString& format) {
@@ -473,7 +649,7 @@ void ViewerWindow::exportWithDialog(const QString& format) {
     for (const ExportKind& k : kExports) {
         if (format == QLatin1String(k.format)) kind = &k;
     }
-    const QFileInfo info(path_);
+    const QFileInfo info(qtPath(absolute(path_)));
     const QString suggested = info.absolutePath() + u'/' + info.completeBaseName() + u'.' + kind->suffix;
     const QString path = QFileDialog::getSaveFileName(this, tr("Export %1").arg(format), suggested, tr(kind->filter));
     if (!path.isEmpty()) exportTo(format, path);
@@ -643,7 +819,7 @@ void ViewerWindow::fillPanels() {
 
     diagnosticList_->clear();
     fileLineView_->clear();
-    const QString name = QFileInfo(path_).fileName();
+    const QString name = shownName();
     for (const Diagnostic& d : document_->diagnostics) {
         const bool error = d.severity() == Severity::Error;
         auto* item = new QListWidgetItem(QStringLiteral("%1:%2:%3: %4: %5")
@@ -651,7 +827,7 @@ void ViewerWindow::fillPanels() {
                                              .arg(d.line)
                                              .arg(d.column)
                                              .arg(error ? QStringLiteral("error") : QStringLiteral("warning"),
-                                                  QString::fromStdString(d.message)),
+                                                  fromBytes(d.message)),
                                          diagnosticList_);
         item->setForeground(error ? QColor(0xc0, 0x1c, 0x28) : QColor(0x9c, 0x6e, 0x03));
     }
@@ -667,10 +843,28 @@ void ViewerWindow::fillPanels() {
 void ViewerWindow::showDiagnosticLine(int index) {
     if (!document_ || index < 0 || index >= static_cast<int>(document_->diagnostics.size())) return;
     const Diagnostic& d = document_->diagnostics[static_cast<std::size_t>(index)];
-    const QString line = QString::fromLatin1(readFileLine(path_.toStdString(), d.line));
-    const QString prefix = QStringLiteral("%1 | ").arg(d.line);
-    fileLineView_->setPlainText(prefix + line + u'\n' +
-                                QString(prefix.size() + static_cast<int>(d.column) - 1, u' ') + u'^');
+    fileLineView_->setPlainText(tr("Reading line %1 of the file…").arg(d.line));
+    // Off the window's thread: the line may lie far into a large file. Only a
+    // bounded piece of it, around the column, is read and shown.
+    lineTask_ = std::make_unique<BackgroundTask>(
+        this,
+        [path = path_, line = d.line, column = d.column](WorkControl& control) {
+            return readFileLine(path, line, column, 512, &control);
+        },
+        [this, line = d.line](const LineExcerpt& excerpt) {
+            lineTask_.reset();
+            if (!excerpt.found) {
+                fileLineView_->setPlainText(tr("Line %1 can no longer be read from the file").arg(line));
+                return;
+            }
+            const QString prefix = QStringLiteral("%1 | ").arg(line);
+            const QString before = excerpt.cutBefore ? QStringLiteral("…") : QString();
+            const QString text = QString::fromLatin1(excerpt.text);  // a byte a character: the caret stays under its column
+            fileLineView_->setPlainText(prefix + before + text + (excerpt.cutAfter ? QStringLiteral("…") : QString()) +
+                                        u'\n' +
+                                        QString(prefix.size() + before.size() + static_cast<qsizetype>(excerpt.caret), u' ') +
+                                        u'^');
+        });
 }
 
 // --- status ------------------------------------------------------------------------
@@ -684,12 +878,16 @@ void ViewerWindow::clearError() { errorLabel_->clear(); }
 
 QString ViewerWindow::errorText() const { return errorLabel_->text(); }
 
+QString ViewerWindow::filePath() const { return qtPath(path_); }
+
+QString ViewerWindow::shownName() const { return shown(fileNameOf(path_)); }
+
 void ViewerWindow::updateTitle() {
-    if (path_.isEmpty()) {
+    if (path_.empty()) {
         setWindowTitle(QStringLiteral("tavik-view"));
     } else {
-        setWindowTitle(QFileInfo(path_).fileName() + QStringLiteral(" — tavik-view"));
-        setWindowFilePath(absolute(path_));
+        setWindowTitle(shownName() + QStringLiteral(" — tavik-view"));
+        if (qtCanName(path_)) setWindowFilePath(qtPath(absolute(path_)));
     }
 }
 

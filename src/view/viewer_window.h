@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
@@ -18,12 +19,15 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 class QTabWidget;
 class QTreeWidget;
 
 namespace tavik {
 
+class BackgroundTask;
 class ListingModel;
 class MemoryMap;
 
@@ -32,21 +36,37 @@ class MemoryMap;
 /// the part's memories, the configuration word's fields and the loader's
 /// diagnostics; export in every listing format. Errors show in the status
 /// area; the window never closes on its own.
+///
+/// Files are read, analysed and written on threads of their own, never on the
+/// window's: the status bar shows how far a long read has got, with a button
+/// to stop it, and the document shown stays until the next one is ready.
+/// Only regular files are read or written (a pipe or a device is refused).
+/// Paths are kept as the system's bytes, so any name opens; names are shown
+/// quoted where they hold line ends or bytes that are not UTF-8.
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit ViewerWindow(QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
-    /// Opens `path`, analysed for `part` (null: the part last used for that
-    /// file, else the last one chosen, else the PIC16F877). An explicit part is
-    /// remembered for the file. False, with the reason in the status area, when
-    /// nothing can be shown.
-    bool openFile(const QString& path, const Part* part = nullptr);
+    /// Starts reading `path` (the system's bytes), analysed for `part` (null:
+    /// the part last used for that file, else the last one chosen, else the
+    /// PIC16F877); loadFinished() tells the outcome. An explicit part is
+    /// remembered for the file. When nothing can be shown the reason goes to
+    /// the status area and the document shown stays. A read under way for
+    /// another file is dropped.
+    void openFile(const std::string& path, const Part* part = nullptr);
+    void openFile(const QString& path, const Part* part = nullptr);
     /// Reads the open file again, keeping the place in the listing.
-    bool reload();
+    void reload();
     /// Analyses the open file for another part (and remembers it for the file).
     void setPart(const Part& part);
+    /// Stops the read or export under way; what is shown stays, no file changes.
+    void cancelWork();
+    /// True while a file is being read.
+    bool isLoading() const { return loadTask_ != nullptr; }
+    /// True while an export is being written.
+    bool isExporting() const { return exportTask_ != nullptr; }
 
     /// Moves to the row of `address` (or the next word the file sets);
     /// `remember` lets Back return to where this started.
@@ -57,16 +77,26 @@ public:
     bool goForward();
     /// Moves to the next (or previous) row whose label, instruction or comment holds `text`.
     bool findNext(const QString& text, bool forward = true);
-    /// Writes the listing in `format` (text, source, json, csv) to `path`
-    /// atomically; returns the error message, empty on success.
-    QString exportTo(const QString& format, const QString& path);
+    /// Starts writing the listing in `format` (text, source, json, csv) to
+    /// `path`, put in place when complete; exportFinished() tells the outcome.
+    void exportTo(const QString& format, const std::string& path);
+    void exportTo(const QString& format, const QString& path);
 
     /// The program address of the current row, or -1.
     int currentAddress() const;
     const ViewDocument* document() const { return document_.get(); }
-    QString filePath() const { return path_; }
+    /// The open file's path as given (decoded for Qt; nativePath() has its bytes).
+    QString filePath() const;
+    const std::string& nativePath() const { return path_; }
     /// The error last shown in the status area ("" when the last action succeeded).
     QString errorText() const;
+
+signals:
+    /// A read ended: true when its document is now shown, false when it
+    /// failed (the reason in the status area) or was stopped.
+    void loadFinished(bool shown);
+    /// An export ended: the problem, empty when the file was written.
+    void exportFinished(const QString& problem);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +105,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class LoadKind { Open, Reload, Part };
+    struct LoadRequest {
+        LoadKind kind = LoadKind::Open;
+        std::string path;
+        const Part* part = nullptr;
+        bool explicitPart = false;
+    };
+
+    void startLoad(LoadRequest request);
+    void finishLoad(const LoadRequest& request, LoadResult loaded);
+    void finishExport(const std::string& path, const ExportResult& result);
+    void updateProgress();
     void buildMenus();
     void buildPanels();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
@@ -85,17 +127,25 @@ private:
     void updateTitle();
     void updateNavigation();
     void currentRowChanged();
-    void rememberRecent(const QString& path);
+    void rememberRecent(const std::string& path);
     void fillRecentMenu();
-    void watch(const QString& path);
+    void watch(const std::string& path);
+    void unwatch(const std::string& path);
     void showDiagnosticLine(int index);
     void exportWithDialog(const QString& format);
     void openWithDialog();
     void goToTyped();
-    const Part* partFor(const QString& path) const;
+    const Part* partFor(const std::string& path) const;
+    void rememberPart(const std::string& path, const Part& part);
+    QString shownName() const;
 
     std::shared_ptr<const ViewDocument> document_;
-    QString path_;
+    std::string path_;  // the shown file, the system's bytes
+    LoadRequest loading_;
+    std::unique_ptr<BackgroundTask> loadTask_;
+    std::unique_ptr<BackgroundTask> exportTask_;
+    std::unique_ptr<BackgroundTask> lineTask_;
+    QTimer progressTimer_;
     NavigationHistory history_;
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
@@ -113,6 +163,9 @@ private:
     QLineEdit* findEdit_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
+    QLabel* busyLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* backAction_ = nullptr;
     QAction* forwardAction_ = nullptr;
