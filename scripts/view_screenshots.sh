@@ -30,7 +30,7 @@ import -window root -crop "${width}x${height}+0+0" "$out/tavik-view-listing.png"
 echo "$out/tavik-view-listing.png (${width}x${height})"
 
 # The configuration panel: its splitter dragged up, the panel cut out.
-xdotool mousemove 500 545 mousedown 1 mousemove 500 420 mousemove 500 300 mouseup 1
+xdotool mousemove 500 540 mousedown 1 mousemove 500 420 mousemove 500 300 mouseup 1
 sleep 0.5
 import -window root -crop 742x330+143+301 "$out/tavik-view-configuration.png"
 echo "$out/tavik-view-configuration.png"

@@ -297,11 +297,16 @@ std::optional<int> parseAddress(std::string_view text, const ViewDocument& docum
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
     const int size = document.analysis.size();
-    // A label names its address exactly.
+    // A label names its address: spelled exactly, else in any case.
+    std::optional<int> anyCase;
     for (const int address : document.rows) {
         const AnalysedWord& word = document.analysis.at(address);
-        if (word.labels != 0 && labelName(word, address) == text) return address;
+        if (word.labels == 0) continue;
+        const std::string name = labelName(word, address);
+        if (name == text) return address;
+        if (!anyCase && name.size() == text.size() && containsAnyCase(name, text)) anyCase = address;
     }
+    if (anyCase) return anyCase;
     std::string_view digits = text;
     if (digits.size() > 2 && digits[0] == '0' && lower(digits[1]) == 'x') digits.remove_prefix(2);
     else if (digits.size() > 1 && lower(digits.back()) == 'h') digits.remove_suffix(1);
@@ -316,6 +321,7 @@ std::optional<int> parseAddress(std::string_view text, const ViewDocument& docum
 }
 
 std::string searchTextOf(const ListingRow& row) {
+    constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = row.label;
     text += '\n';
     text += row.mnemonic;
@@ -323,20 +329,95 @@ std::string searchTextOf(const ListingRow& row) {
     text += row.operands;
     text += '\n';
     text += row.comment;
+    text += '\n';
+    for (int shift = 12; shift >= 0; shift -= 4) text += kHex[(row.word >> shift) & 15];
     return text;
 }
+
+namespace {
+
+// One word of a hex pattern: the bits it fixes and their values.
+struct PatternWord {
+    std::uint16_t mask = 0;
+    std::uint16_t value = 0;
+};
+
+// "30?? 0086": words of four hex digits or '?', apart by blanks; empty when
+// the text is not such a pattern.
+std::vector<PatternWord> wordPattern(std::string_view text) {
+    std::vector<PatternWord> words;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (std::isspace(static_cast<unsigned char>(text[i]))) {
+            ++i;
+            continue;
+        }
+        if (i + 4 > text.size()) return {};
+        PatternWord word;
+        for (std::size_t d = 0; d < 4; ++d) {
+            const char c = text[i + d];
+            word.mask = static_cast<std::uint16_t>(word.mask << 4);
+            word.value = static_cast<std::uint16_t>(word.value << 4);
+            if (c == '?') continue;
+            if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+            word.mask |= 0xF;
+            word.value |= static_cast<std::uint16_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : lower(c) - 'a' + 10);
+        }
+        i += 4;
+        if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) return {};
+        words.push_back(word);
+    }
+    return words;
+}
+
+class RowMatcher {
+public:
+    RowMatcher(const ViewDocument& document, std::string_view text)
+        : document_(document), text_(text), pattern_(wordPattern(text)) {}
+
+    bool matches(int row) {
+        const std::size_t r = static_cast<std::size_t>(row);
+        fillListingRow(document_.analysis, document_.rows[r], row_);
+        if (containsAnyCase(searchTextOf(row_), text_)) return true;
+        if (pattern_.empty() || r + pattern_.size() > document_.rows.size()) return false;
+        for (std::size_t k = 0; k < pattern_.size(); ++k) {
+            const int address = document_.rows[r + k];
+            if (address != document_.rows[r] + static_cast<int>(k)) return false;
+            const std::uint16_t word = document_.analysis.at(address).word;
+            if ((word & pattern_[k].mask) != pattern_[k].value) return false;
+        }
+        return true;
+    }
+
+private:
+    const ViewDocument& document_;
+    std::string_view text_;
+    std::vector<PatternWord> pattern_;
+    ListingRow row_;
+};
+
+}  // namespace
 
 int findRow(const ViewDocument& document, std::string_view text, int fromRow, bool forward) {
     const int count = static_cast<int>(document.rows.size());
     if (text.empty() || count == 0) return -1;
-    ListingRow row;
+    RowMatcher matcher(document, text);
     const int start = std::clamp(fromRow, -1, count);
     for (int step = 1; step <= count; ++step) {
         const int r = ((forward ? start + step : start - step) % count + count) % count;
-        fillListingRow(document.analysis, document.rows[static_cast<std::size_t>(r)], row);
-        if (containsAnyCase(row.label, text) || containsAnyCase(searchTextOf(row), text)) return r;
+        if (matcher.matches(r)) return r;
     }
     return -1;
+}
+
+std::vector<int> matchingRows(const ViewDocument& document, std::string_view text) {
+    std::vector<int> rows;
+    if (text.empty()) return rows;
+    RowMatcher matcher(document, text);
+    for (int r = 0; r < static_cast<int>(document.rows.size()); ++r) {
+        if (matcher.matches(r)) rows.push_back(r);
+    }
+    return rows;
 }
 
 LineExcerpt readFileLine(const std::string& path, std::uint64_t line, std::uint64_t column, std::size_t maxBytes,

@@ -98,17 +98,25 @@ std::string printableName(std::string_view name);
 /// not UTF-8 become \xNN, and so do control characters other than tab.
 std::string printableText(std::string_view text);
 
-/// "1A00", "0x1A00", "1A00h" or a label ("sub_0900", "reset_vector"): the
-/// program address it names on this document, or nothing.
+/// "1A00", "0x1A00", "1A00h" or a label in any case ("sub_0900",
+/// "RESET_VECTOR"; a label spelled exactly comes first): the program address
+/// it names on this document, or nothing.
 std::optional<int> parseAddress(std::string_view text, const ViewDocument& document);
 
-/// The text a search looks at in a row: label, instruction and comment.
+/// The text a search looks at in a row: label, instruction, comment and the
+/// word in hex.
 std::string searchTextOf(const ListingRow& row);
 
 /// The next row after `fromRow` (before it when `forward` is false), wrapping
-/// round, whose label, instruction or comment contains `text` (any case);
-/// `fromRow` itself is looked at last. -1 when none does.
+/// round, that `text` finds; `fromRow` itself is looked at last. -1 when none
+/// does. `text` finds a row whose label, instruction, comment or word (four
+/// hex digits) contains it, in any case; text made of hex words, `?` standing
+/// for any digit ("3450", "30?? 0086"), also finds the first of that run of
+/// words at consecutive addresses.
 int findRow(const ViewDocument& document, std::string_view text, int fromRow, bool forward);
+
+/// Every row `text` finds (as findRow does), ascending.
+std::vector<int> matchingRows(const ViewDocument& document, std::string_view text);
 
 /// A piece of one line of a file, around a column.
 struct LineExcerpt {

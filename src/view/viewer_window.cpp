@@ -12,19 +12,26 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QToolTip>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -135,6 +142,33 @@ constexpr ExportKind kExports[] = {
     {"csv", "&CSV…", "csv", "CSV (*.csv)"},
 };
 
+// The space a cell's text leaves on each side, as the item views draw it.
+int textMargin(const QWidget* widget) {
+    return widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+// Cells of the listing whose text the column cuts ("…") show all of it in
+// their tooltip, with what the model says of the cell after it.
+class ListingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem item = option;
+            initStyleOption(&item, index);
+            const bool cut = item.fontMetrics.horizontalAdvance(item.text) + 2 * textMargin(view) > item.rect.width();
+            if (cut && !item.text.isEmpty()) {
+                const QString more = index.data(Qt::ToolTipRole).toString();
+                QToolTip::showText(event->globalPos(), more.isEmpty() ? item.text : item.text + u'\n' + more,
+                                   view->viewport(), option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+};
+
 }  // namespace
 
 ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
@@ -194,11 +228,15 @@ void ViewerWindow::buildPanels() {
     header->resizeSection(ListingModel::LabelColumn, digit * 20);
     header->resizeSection(ListingModel::InstructionColumn, digit * 28);
     header->setStretchLastSection(true);
+    listingView_->setItemDelegate(new ListingDelegate(listingView_));
     listingView_->installEventFilter(this);
+    listingView_->viewport()->installEventFilter(this);
     connect(listingView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { currentRowChanged(); });
+    // A click follows a CALL or GOTO only on its target's text and without
+    // Shift or Ctrl (which select); a click beside the text only selects.
     connect(listingView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == ListingModel::InstructionColumn && model_->targetOf(index.row()) >= 0) followTarget();
+        if (releasedWith_ == Qt::NoModifier && onTargetText(index, releasedAt_)) followTarget();
     });
 
     labelList_ = new QListWidget;
@@ -255,9 +293,41 @@ void ViewerWindow::buildPanels() {
     panelTabs_->addTab(configTree_, tr("Configuration"));
     panelTabs_->addTab(diagnosticPanel, tr("Diagnostics"));
 
+    // Above the listing, for a file with errors: how many, the first, and the way to the rest.
+    warningBar_ = new QFrame;
+    warningBar_->setObjectName("warningBar");
+    warningBar_->setStyleSheet("#warningBar { background: #fdf0c8; border: 1px solid #e5a50a; }");
+    auto* warningLayout = new QHBoxLayout(warningBar_);
+    warningLayout->setContentsMargins(6, 3, 3, 3);
+    warningText_ = new QLabel;
+    warningText_->setObjectName("warningText");
+    warningText_->setWordWrap(true);
+    warningText_->setTextFormat(Qt::PlainText);
+    auto* warningButton = new QPushButton(tr("Show diagnostics"));
+    warningButton->setObjectName("warningButton");
+    connect(warningButton, &QPushButton::clicked, this, [this] {
+        panelTabs_->setCurrentIndex(1);
+        diagnosticList_->setFocus();
+    });
+    auto* warningClose = new QToolButton;
+    warningClose->setText(QStringLiteral("✕"));
+    warningClose->setToolTip(tr("Hide this bar"));
+    warningClose->setAutoRaise(true);
+    connect(warningClose, &QToolButton::clicked, warningBar_, &QWidget::hide);
+    warningLayout->addWidget(warningText_, 1);
+    warningLayout->addWidget(warningButton);
+    warningLayout->addWidget(warningClose);
+    warningBar_->hide();
+    auto* listingPanel = new QWidget;
+    auto* listingLayout = new QVBoxLayout(listingPanel);
+    listingLayout->setContentsMargins(0, 0, 0, 0);
+    listingLayout->setSpacing(2);
+    listingLayout->addWidget(warningBar_);
+    listingLayout->addWidget(listingView_);
+
     // The listing over its panels, between the labels and the memory map.
     auto* centre = new QSplitter(Qt::Vertical);
-    centre->addWidget(listingView_);
+    centre->addWidget(listingPanel);
     centre->addWidget(panelTabs_);
     centre->setStretchFactor(0, 1);
     centre->setStretchFactor(1, 0);
@@ -433,6 +503,10 @@ void ViewerWindow::startLoad(LoadRequest request) {
         this, [path = request.path, part](WorkControl& control) { return loadDocument(path, *part, &control); },
         [this, request](LoadResult loaded) { finishLoad(request, std::move(loaded)); });
     busyLabel_->setText(tr("Reading %1").arg(shown(fileNameOf(request.path))));
+    if (!document_) {
+        const QSignalBlocker blocker(partBox_);
+        partBox_->setCurrentIndex(partBox_->findData(fromStd(part->key)));
+    }
     progressTimer_.start();
 }
 
@@ -454,6 +528,7 @@ void ViewerWindow::finishLoad(const LoadRequest& request, LoadResult loaded) {
             path_ = request.path;
             history_.clear();
             showDocument(std::move(loaded.document), -1);
+            fitColumns();
             watch(path_);
             rememberRecent(path_);
             if (request.explicitPart) rememberPart(path_, *request.part);
@@ -521,6 +596,7 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     settings().setValue("lastPart", fromStd(document_->part->key));
     fillLabels();
     fillPanels();
+    showWarningBar();
     updateTitle();
     if (!document_->rows.empty()) {
         goTo(keepAddress >= 0 ? keepAddress : document_->rows.front(), false);
@@ -709,17 +785,41 @@ void ViewerWindow::goToTyped() {
 
 bool ViewerWindow::findNext(const QString& text, bool forward) {
     if (!document_ || text.isEmpty()) return false;
-    const int row = findRow(*document_, text.toStdString(), listingView_->currentIndex().row(), forward);
+    const std::string wanted = text.toStdString();
+    const int row = findRow(*document_, wanted, listingView_->currentIndex().row(), forward);
     if (row < 0) {
         showError(tr("'%1' is not in the listing").arg(text));
         return false;
     }
     clearError();
     goTo(model_->addressOf(row));
+    const std::vector<int> all = matchingRows(*document_, wanted);
+    const auto at = std::lower_bound(all.begin(), all.end(), row);
+    statusBar()->showMessage(all.size() == 1 ? tr("The only match")
+                                             : tr("Match %1 of %2").arg(at - all.begin() + 1).arg(all.size()));
     return true;
 }
 
+bool ViewerWindow::onTargetText(const QModelIndex& index, QPoint position) const {
+    if (!index.isValid() || index.column() != ListingModel::InstructionColumn || model_->targetOf(index.row()) < 0) {
+        return false;
+    }
+    // "CALL sub_0900": the target is the text after the mnemonic.
+    const QString text = index.data().toString();
+    const QFontMetrics metrics(index.data(Qt::FontRole).value<QFont>());
+    const int left = listingView_->visualRect(index).left() + textMargin(listingView_);
+    const int mnemonic = static_cast<int>(text.indexOf(u' '));
+    const int from = left + (mnemonic < 0 ? 0 : metrics.horizontalAdvance(text.left(mnemonic + 1)));
+    const int to = left + metrics.horizontalAdvance(text);
+    return position.x() >= from && position.x() < to;
+}
+
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listingView_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        releasedAt_ = mouse->position().toPoint();
+        releasedWith_ = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == listingView_) {
@@ -770,6 +870,53 @@ void ViewerWindow::currentRowChanged() {
 }
 
 // --- panels ----------------------------------------------------------------------
+
+// The label and instruction columns as wide as this file's widest (within
+// bounds); the comment takes the rest of the width.
+void ViewerWindow::fitColumns() {
+    std::size_t label = 8;
+    std::size_t instruction = 14;
+    ListingRow row;
+    for (const int address : document_->rows) {
+        fillListingRow(document_->analysis, address, row);
+        label = std::max(label, row.label.size() + 1);
+        instruction = std::max(instruction, row.mnemonic.size() + 1 + row.operands.size());
+    }
+    const QFontMetrics metrics(listingView_->font());
+    const int digit = metrics.horizontalAdvance(u'0');
+    const int margin = 2 * textMargin(listingView_) + digit;
+    QHeaderView* header = listingView_->horizontalHeader();
+    header->resizeSection(ListingModel::LabelColumn, digit * static_cast<int>(std::min<std::size_t>(label, 24)) + margin);
+    header->resizeSection(ListingModel::InstructionColumn,
+                          digit * static_cast<int>(std::min<std::size_t>(instruction, 30)) + margin);
+}
+
+void ViewerWindow::showWarningBar() {
+    if (!document_->hasErrors) {
+        warningBar_->hide();
+        return;
+    }
+    const Diagnostic* first = nullptr;
+    std::size_t errors = 0;
+    for (const Diagnostic& d : document_->diagnostics) {
+        if (d.severity() != Severity::Error) continue;
+        ++errors;
+        if (first == nullptr) first = &d;
+    }
+    QString text = document_->diagnosticCount > document_->diagnostics.size()
+                       ? tr("This file is damaged: %1 diagnostics, %2 errors among the first %3.")
+                             .arg(document_->diagnosticCount)
+                             .arg(errors)
+                             .arg(document_->diagnostics.size())
+                       : errors == 1 ? tr("This file is damaged: 1 error.")
+                                     : tr("This file is damaged: %1 errors.").arg(errors);
+    if (first != nullptr) {
+        text += u' ' + tr("First, line %1, column %2: %3.").arg(first->line).arg(first->column).arg(fromBytes(first->message));
+    }
+    text += u' ' + tr("What could not be read is left out of the listing.");
+    warningText_->setText(text);
+    warningBar_->show();
+}
 
 void ViewerWindow::fillLabels() {
     labelList_->clear();

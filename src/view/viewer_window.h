@@ -75,7 +75,9 @@ public:
     bool followTarget();
     bool goBack();
     bool goForward();
-    /// Moves to the next (or previous) row whose label, instruction or comment holds `text`.
+    /// Moves to the next (or previous) row that `text` finds (label,
+    /// instruction, comment, word, or a hex word pattern such as "30?? 0086"),
+    /// and says which match it is of how many.
     bool findNext(const QString& text, bool forward = true);
     /// Starts writing the listing in `format` (text, source, json, csv) to
     /// `path`, put in place when complete; exportFinished() tells the outcome.
@@ -121,6 +123,9 @@ private:
     void buildPanels();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
     void fillLabels();
+    void fitColumns();
+    void showWarningBar();
+    bool onTargetText(const QModelIndex& index, QPoint position) const;
     void fillPanels();
     void showError(const QString& message);
     void clearError();
@@ -146,6 +151,10 @@ private:
     std::unique_ptr<BackgroundTask> exportTask_;
     std::unique_ptr<BackgroundTask> lineTask_;
     QTimer progressTimer_;
+    // The last mouse release on the listing: a click follows a target only
+    // on its text and without Shift or Ctrl.
+    QPoint releasedAt_;
+    Qt::KeyboardModifiers releasedWith_;
     NavigationHistory history_;
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
@@ -163,6 +172,8 @@ private:
     QLineEdit* findEdit_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
+    QWidget* warningBar_ = nullptr;
+    QLabel* warningText_ = nullptr;
     QLabel* busyLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* cancelButton_ = nullptr;

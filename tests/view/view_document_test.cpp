@@ -65,7 +65,7 @@ TEST_F(ViewDocumentTest, AddressesAreTypedInHexOrByLabel) {
     } cases[] = {
         {"1A00", 0x1A00}, {"0x1a00", 0x1A00}, {"1A00h", 0x1A00}, {" 2d ", 0x2D}, {"0", 0},
         {"1FFF", 0x1FFF}, {"2000", -1},       {"sub_0900", 0x900}, {"reset_vector", 0},
-        {"lbl_0906", 0x906}, {"sub_0901", -1}, {"", -1},          {"12345", -1},     {"xyz", -1}, {"0x", -1},
+        {"lbl_0906", 0x906}, {"SUB_0900", 0x900}, {"Reset_Vector", 0}, {"sub_0901", -1}, {"", -1},          {"12345", -1},     {"xyz", -1}, {"0x", -1},
     };
     for (const auto& c : cases) {
         const std::optional<int> address = parseAddress(c.text, *document);
@@ -88,6 +88,25 @@ TEST_F(ViewDocumentTest, FindLooksAtLabelsInstructionsAndCommentsAndWrapsRound) 
     EXPECT_EQ(address(findRow(*document, "sub_0900", 0x2D, true)), 0x900);  // then its label
     EXPECT_EQ(findRow(*document, "no such text", 0, true), -1);
     EXPECT_EQ(findRow(*document, "", 0, true), -1);
+}
+
+TEST_F(ViewDocumentTest, FindLooksAtWordsAndHexWordPatternsAndCountsMatches) {
+    const auto addresses = [&](std::string_view text) {
+        std::vector<int> found;
+        for (const int row : matchingRows(*document, text)) found.push_back(document->rows[static_cast<std::size_t>(row)]);
+        return found;
+    };
+    EXPECT_EQ(addresses("3006"), std::vector<int>({0x19}));              // the Word column
+    EXPECT_EQ(addresses("0e?? 0083"), std::vector<int>({0x11}));         // 0E71 0083: the first of the run
+    EXPECT_EQ(addresses("0E71   0083"), std::vector<int>({0x11}));
+    EXPECT_EQ(addresses("0E?? 0183"), std::vector<int>({0x05}));         // 0E03 0183
+    EXPECT_TRUE(addresses("0E?? 0084").empty());
+    EXPECT_EQ(addresses("2039").size(), 2u);                             // two CALLs of sub_0039
+    // The pattern runs over consecutive addresses only: 0004 (00F0) follows 0001 (2816) in rows, not in memory.
+    EXPECT_TRUE(addresses("2816 00F0").empty());
+    EXPECT_EQ(document->rows[static_cast<std::size_t>(findRow(*document, "0e?? 0083", -1, true))], 0x11);
+    EXPECT_EQ(matchingRows(*document, "EEADR").front(), findRow(*document, "EEADR", -1, true));
+    EXPECT_TRUE(matchingRows(*document, "").empty());
 }
 
 TEST(ViewDocument, AFileThatCannotBeShownSaysWhy) {

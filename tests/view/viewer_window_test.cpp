@@ -13,6 +13,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QUrl>
@@ -473,7 +479,7 @@ TEST(Viewer, OddFileNamesOpenExportAndAreShownSpelledOut) {
         EXPECT_FALSE(recent[0]->text().contains('\n'));
         EXPECT_TRUE(recent[0]->text().endsWith(QString::fromStdString(c.shown).mid(1)))  // the folder before it
             << recent[0]->text().toStdString();
-        ASSERT_TRUE(openAndWait(window, kList877));
+        ASSERT_TRUE(openAndWait(window, kList877, findPart("16f877")));
         ASSERT_TRUE(waitForLoad(window, [&] { child<QMenu>(window, "recentMenu")->actions()[1]->trigger(); }));
         EXPECT_EQ(window.nativePath(), path);
         EXPECT_EQ(window.document()->part->key, "16f84");  // remembered for those bytes
@@ -489,6 +495,109 @@ TEST(Viewer, OddFileNamesOpenExportAndAreShownSpelledOut) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     ASSERT_TRUE(waitForLoad(window, [&] { QApplication::sendEvent(&window, &drop); })) << window.errorText().toStdString();
     EXPECT_EQ(window.nativePath(), dir.file("caf\xE9.hex"));
+}
+
+// A cell whose text the column cuts shows all of it in its tooltip; the
+// comment column takes the width the others leave.
+TEST_F(ViewerTest, CutCellsShowTheirWholeTextAndTheCommentTakesTheRest) {
+    QHeaderView* header = view->horizontalHeader();
+    EXPECT_EQ(header->sectionViewportPosition(ListingModel::CommentColumn) + header->sectionSize(ListingModel::CommentColumn),
+              view->viewport()->width());
+    window.resize(860, 600);  // now too narrow for every comment
+    QTest::qWait(50);
+    auto* model = static_cast<ListingModel*>(view->model());
+    const QString comment = cell(view, 0x48, ListingModel::CommentColumn);  // "; computed jump into the table ..."
+    ASSERT_GT(comment.size(), 30);
+    window.goTo(0x48, false);
+    const auto tooltipAt = [&](const QModelIndex& index) {
+        QToolTip::hideText();
+        const QPoint at = view->visualRect(index).center();
+        QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    const QModelIndex commentCell = model->index(model->rowOf(0x48), ListingModel::CommentColumn);
+    ASSERT_LT(view->visualRect(commentCell).width(), QFontMetrics(view->font()).horizontalAdvance(comment));
+    EXPECT_EQ(tooltipAt(commentCell), comment);
+    // A cell shown whole keeps the model's own tooltip.
+    const QModelIndex call = model->index(model->rowOf(0x903), ListingModel::InstructionColumn);
+    EXPECT_EQ(tooltipAt(call), "Click or press Enter to go to 0909h");
+    QToolTip::hideText();
+}
+
+// Only a plain click on a CALL's or GOTO's target text follows it: not with
+// Shift or Ctrl (they select), not on the mnemonic, not beside the text.
+TEST_F(ViewerTest, OnlyAPlainClickOnTheTargetTextFollowsIt) {
+    auto* model = static_cast<ListingModel*>(view->model());
+    window.goTo(0x1A05, false);  // scrolled into view, where it stays
+    const QModelIndex call = model->index(model->rowOf(0x1A05), ListingModel::InstructionColumn);  // CALL sub_1A0C
+    const QString text = call.data().toString();
+    ASSERT_TRUE(text.startsWith("CALL ")) << text.toStdString();
+    const QFontMetrics metrics(call.data(Qt::FontRole).value<QFont>());
+    const QRect rect = view->visualRect(call);
+    const int left = rect.left() + view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    const QPoint onTarget(left + metrics.horizontalAdvance("CALL ") + metrics.horizontalAdvance("sub_") , rect.center().y());
+    const QPoint onMnemonic(left + metrics.horizontalAdvance("CA"), rect.center().y());
+    const QPoint beside(left + metrics.horizontalAdvance(text) + 8, rect.center().y());
+    ASSERT_LT(beside.x(), rect.right());
+    const struct {
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+        bool follows;
+    } cases[] = {
+        {onTarget, Qt::ShiftModifier, false}, {onTarget, Qt::ControlModifier, false},
+        {onMnemonic, Qt::NoModifier, false},  {beside, Qt::NoModifier, false},
+        {onTarget, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        window.goTo(0x1A05, false);
+        QTest::qWait(QApplication::doubleClickInterval() + 50);  // each a click of its own, not a double click
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, c.modifiers, c.at);
+        EXPECT_EQ(window.currentAddress(), c.follows ? 0x1A0C : 0x1A05) << c.at.x() << " " << int(c.modifiers);
+    }
+}
+
+TEST_F(ViewerTest, FindSearchesWordsAndHexPatternsAndCountsAndGoToTakesLabelsInAnyCase) {
+    auto* find = child<QLineEdit>(window, "findEdit");
+    QTest::keyClicks(find, "0e?? 0083");
+    key(find, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x11);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "The only match");
+    find->clear();
+    QTest::keyClicks(find, "2039");
+    key(find, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x1D);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Match 1 of 2");
+    key(find, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x1F);
+    EXPECT_EQ(window.statusBar()->currentMessage(), "Match 2 of 2");
+
+    auto* address = child<QLineEdit>(window, "addressEdit");
+    QTest::keyClicks(address, "SUB_0900");
+    key(address, Qt::Key_Return);
+    EXPECT_EQ(window.currentAddress(), 0x900);
+    EXPECT_EQ(window.errorText(), "");
+}
+
+// A damaged file opens with a bar that says so, and its button shows the diagnostics.
+TEST(Viewer, ADamagedFileOpensWithAWarningBar) {
+    test::TempDir dir;
+    test::writeFile(dir.file("d.hex"), ":02000000863048\n:020002000030CA\n:00000001FF\n");  // line 2: a bad checksum
+    ViewerWindow window;
+    window.show();
+    ASSERT_TRUE(openAndWait(window, kList877, findPart("16f877")));
+    auto* bar = child<QWidget>(window, "warningBar");
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(openAndWait(window, dir.file("d.hex"), findPart("16f84")));
+    EXPECT_TRUE(bar->isVisible());
+    const QString text = child<QLabel>(window, "warningText")->text();
+    EXPECT_TRUE(text.contains("1 error") && text.contains("line 2, column")) << text.toStdString();
+    auto* tabs = child<QTabWidget>(window, "panelTabs");
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(child<QPushButton>(window, "warningButton"), Qt::LeftButton);
+    EXPECT_EQ(tabs->currentIndex(), 1);
+    ASSERT_TRUE(openAndWait(window, kList877, findPart("16f877")));
+    EXPECT_FALSE(bar->isVisible());
 }
 
 }  // namespace
