@@ -444,7 +444,7 @@ void ViewerWindow::buildMenus() {
     bar->addWidget(new QLabel(tr(" Find ")));
     findEdit_ = new QLineEdit;
     findEdit_->setObjectName("findEdit");
-    findEdit_->setPlaceholderText(tr("label, instruction, comment (Ctrl+F)"));
+    findEdit_->setPlaceholderText(tr("text or hex words, 30?? 0086 (Ctrl+F)"));
     findEdit_->setMaximumWidth(260);
     findEdit_->setClearButtonEnabled(true);
     findEdit_->installEventFilter(this);
