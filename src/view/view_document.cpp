@@ -307,6 +307,14 @@ std::optional<int> parseAddress(std::string_view text, const ViewDocument& docum
         if (!anyCase && name.size() == text.size() && containsAnyCase(name, text)) anyCase = address;
     }
     if (anyCase) return anyCase;
+    const std::optional<int> value = parseHexNumber(text);
+    if (!value || *value >= size) return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseHexNumber(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
     std::string_view digits = text;
     if (digits.size() > 2 && digits[0] == '0' && lower(digits[1]) == 'x') digits.remove_prefix(2);
     else if (digits.size() > 1 && lower(digits.back()) == 'h') digits.remove_suffix(1);
@@ -316,7 +324,6 @@ std::optional<int> parseAddress(std::string_view text, const ViewDocument& docum
         if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
         value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : lower(c) - 'a' + 10);
     }
-    if (value >= size) return std::nullopt;
     return value;
 }
 

@@ -103,6 +103,10 @@ std::string printableText(std::string_view text);
 /// it names on this document, or nothing.
 std::optional<int> parseAddress(std::string_view text, const ViewDocument& document);
 
+/// "2100", "0x2100" or "2100h" (up to four hex digits, blanks around): the
+/// number, or nothing.
+std::optional<int> parseHexNumber(std::string_view text);
+
 /// The text a search looks at in a row: label, instruction, comment and the
 /// word in hex.
 std::string searchTextOf(const ListingRow& row);

@@ -24,6 +24,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -257,6 +259,7 @@ void ViewerWindow::buildPanels() {
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
     connect(memoryMap_, &MemoryMap::otherMemoryClicked, this, [this] { panelTabs_->setCurrentWidget(configTree_); });
+    connect(memoryMap_, &MemoryMap::eepromCellClicked, this, [this](int cell) { showEepromCell(cell); });
     auto* mapScroll = new QScrollArea;
     mapScroll->setObjectName("memoryMapArea");
     mapScroll->setWidget(memoryMap_);
@@ -292,6 +295,12 @@ void ViewerWindow::buildPanels() {
     panelTabs_->setObjectName("panelTabs");
     panelTabs_->addTab(configTree_, tr("Configuration"));
     panelTabs_->addTab(diagnosticPanel, tr("Diagnostics"));
+    eepromView_ = new QPlainTextEdit;
+    eepromView_->setObjectName("eepromView");
+    eepromView_->setReadOnly(true);
+    eepromView_->setFont(mono);
+    eepromView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    panelTabs_->addTab(eepromView_, tr("EEPROM"));
 
     // Above the listing, for a file with errors: how many, the first, and the way to the rest.
     warningBar_ = new QFrame;
@@ -772,7 +781,25 @@ bool ViewerWindow::goForward() {
 
 void ViewerWindow::goToTyped() {
     if (!document_) return;
-    const std::optional<int> address = parseAddress(addressEdit_->text().toStdString(), *document_);
+    const std::string typed = addressEdit_->text().toStdString();
+    const std::optional<int> address = parseAddress(typed, *document_);
+    // The other memories: ID locations and configuration in their panel, EEPROM
+    // at its cell (2100h on, or F000h on as some tools number it).
+    const std::optional<int> number = address ? std::nullopt : parseHexNumber(typed);
+    const int eepromBytes = document_->part->eepromBytes;
+    if (number && ((*number >= kIdFirstAddress && *number < kIdFirstAddress + kIdWords) || *number == kConfigAddress)) {
+        clearError();
+        panelTabs_->setCurrentWidget(configTree_);
+        configTree_->setCurrentItem(configTree_->topLevelItem(*number == kConfigAddress ? 0 : 1));
+        return;
+    }
+    for (const int first : {kEepromFirstAddress, 0xF000}) {
+        if (number && *number >= first && *number < first + eepromBytes) {
+            clearError();
+            showEepromCell(*number - first);
+            return;
+        }
+    }
     if (!address) {
         showError(tr("'%1' is no program address (0000h–%2h) or label of this file")
                       .arg(addressEdit_->text(), hex(document_->analysis.size() - 1)));
@@ -951,8 +978,20 @@ void ViewerWindow::fillPanels() {
     }
     config->setExpanded(true);
     QStringList ids;
-    for (const FirmwareCell& cell : firmware.id) ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
-    new QTreeWidgetItem(configTree_, {tr("ID locations 2000h"), firmware.hasId() ? ids.join(u' ') : tr("not in the file")});
+    bool nibbles = true;  // as __idlocs writes a value: a hex digit in each word's low bits
+    for (const FirmwareCell& cell : firmware.id) {
+        ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
+        nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
+    }
+    QString idText = tr("not in the file");
+    if (nibbles) {
+        QString value;
+        for (const FirmwareCell& cell : firmware.id) value += QString::number(cell.value, 16).toUpper();
+        idText = tr("%1h (__idlocs 0x%1; words %2)").arg(value, ids.join(u' '));
+    } else if (firmware.hasId()) {
+        idText = ids.join(u' ');
+    }
+    new QTreeWidgetItem(configTree_, {tr("ID locations 2000h"), idText});
     const Firmware::Span span = firmware.programSpan();
     new QTreeWidgetItem(configTree_, {tr("Program words"),
                                       span.count == 0 ? tr("none")
@@ -964,6 +1003,7 @@ void ViewerWindow::fillPanels() {
     configTree_->resizeColumnToContents(0);
     configTree_->resizeColumnToContents(1);
 
+    fillEeprom();
     diagnosticList_->clear();
     fileLineView_->clear();
     const QString name = shownName();
@@ -985,6 +1025,39 @@ void ViewerWindow::fillPanels() {
     const int count = static_cast<int>(document_->diagnosticCount);
     panelTabs_->setTabText(1, count == 0 ? tr("Diagnostics") : tr("Diagnostics (%1)").arg(count));
     if (count == 0) diagnosticList_->addItem(tr("The file reads without a fault."));
+}
+
+// The EEPROM as hex and text, 16 bytes a line: "2100  48 69 21 3C -- … |Hi!<.|"
+// ("--" for a byte the file does not set).
+void ViewerWindow::fillEeprom() {
+    const Firmware& firmware = document_->firmware;
+    const int bytes = document_->part->eepromBytes;
+    QStringList lines;
+    for (int line = 0; line < bytes; line += 16) {
+        QString hexPart;
+        QString textPart;
+        for (int i = line; i < line + 16 && i < bytes; ++i) {
+            const FirmwareCell& cell = firmware.eeprom[static_cast<std::size_t>(i)];
+            hexPart += cell.isSet() ? hex(cell.value, 2) + u' ' : QStringLiteral("-- ");
+            textPart += cell.isSet() && cell.value >= 0x20 && cell.value < 0x7F ? QChar(cell.value) : QChar(u'.');
+        }
+        lines << hex(kEepromFirstAddress + line) + QStringLiteral("  ") + hexPart + u'|' + textPart + u'|';
+    }
+    eepromView_->setPlainText(bytes == 0 ? tr("This part has no EEPROM.") : lines.join(u'\n'));
+    panelTabs_->setTabText(panelTabs_->indexOf(eepromView_),
+                           bytes == 0 ? tr("EEPROM") : tr("EEPROM (%1 of %2 set)").arg(firmware.eepromCount()).arg(bytes));
+}
+
+void ViewerWindow::showEepromCell(int cell) {
+    panelTabs_->setCurrentWidget(eepromView_);
+    const QTextBlock block = eepromView_->document()->findBlockByNumber(cell / 16);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 6 + (cell % 16) * 3);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+    eepromView_->setTextCursor(cursor);
+    eepromView_->centerCursor();
+    statusBar()->showMessage(tr("EEPROM cell %1h, at %2h").arg(hex(cell, 2), hex(kEepromFirstAddress + cell)), 5000);
 }
 
 void ViewerWindow::showDiagnosticLine(int index) {

@@ -137,6 +137,9 @@ private:
     void watch(const std::string& path);
     void unwatch(const std::string& path);
     void showDiagnosticLine(int index);
+    void fillEeprom();
+    /// Shows the EEPROM tab with cell `cell` selected.
+    void showEepromCell(int cell);
     void exportWithDialog(const QString& format);
     void openWithDialog();
     void goToTyped();
@@ -167,6 +170,7 @@ private:
     QTreeWidget* configTree_ = nullptr;
     QListWidget* diagnosticList_ = nullptr;
     QPlainTextEdit* fileLineView_ = nullptr;
+    QPlainTextEdit* eepromView_ = nullptr;
     QComboBox* partBox_ = nullptr;
     QLineEdit* addressEdit_ = nullptr;
     QLineEdit* findEdit_ = nullptr;

@@ -600,5 +600,52 @@ TEST(Viewer, ADamagedFileOpensWithAWarningBar) {
     EXPECT_FALSE(bar->isVisible());
 }
 
+// EEPROM, ID and configuration as memories: the EEPROM as hex and text, opened
+// at a cell by the map or by Go to (2100h or F000h on); the ID as __idlocs
+// wrote it; Go to 2007 shows the configuration; the map says what a cell holds.
+TEST(Viewer, EepromIdAndConfigurationShowAsMemories) {
+    test::TempDir dir;
+    // gpasm -a inhx8m of: __idlocs 0x1234 / org 0 / nop / org 0x2100 / de "Hi!", 0x3C (PIC16F84)
+    test::writeFile(dir.file("id.hex"),
+                    ":020000000000FE\n:084000000100020003000400AE\n:084200004800690021003C00A8\n:00000001FF\n");
+    ViewerWindow window;
+    window.show();
+    ASSERT_TRUE(openAndWait(window, dir.file("id.hex"), findPart("16f84")));
+    auto* tree = child<QTreeWidget>(window, "configTree");
+    EXPECT_TRUE(tree->topLevelItem(1)->text(1).startsWith("1234h (__idlocs 0x1234")) << tree->topLevelItem(1)->text(1).toStdString();
+    auto* eeprom = child<QPlainTextEdit>(window, "eepromView");
+    const QString first = eeprom->toPlainText().section('\n', 0, 0);
+    EXPECT_TRUE(first.startsWith("2100  48 69 21 3C -- ")) << first.toStdString();
+    EXPECT_TRUE(first.endsWith("|Hi!<............|")) << first.toStdString();
+    EXPECT_EQ(eeprom->toPlainText().count('\n'), 3);  // 64 bytes, 16 a line
+
+    auto* tabs = child<QTabWidget>(window, "panelTabs");
+    auto* address = child<QLineEdit>(window, "addressEdit");
+    const auto goTo = [&](const char* text) {
+        address->setText(text);
+        QTest::keyClick(address, Qt::Key_Return);
+    };
+    goTo("2102");
+    EXPECT_EQ(tabs->currentWidget(), eeprom);
+    EXPECT_EQ(eeprom->textCursor().selectedText(), "21");
+    goTo("0xF003");
+    EXPECT_EQ(eeprom->textCursor().selectedText(), "3C");
+    goTo("2007");
+    EXPECT_EQ(tabs->currentWidget(), tree);
+    EXPECT_EQ(window.errorText(), "");
+    goTo("2140");  // past this part's 64 bytes
+    EXPECT_TRUE(window.errorText().contains("2140"));
+
+    auto* map = child<MemoryMap>(window, "memoryMap");
+    EXPECT_EQ(map->describeAt(map->eepromCellRect(1).center()), "2101h (EEPROM 01h): 69h 'i'");
+    EXPECT_EQ(map->describeAt(map->eepromCellRect(9).center()), "2109h (EEPROM 09h): not in the file");
+    EXPECT_EQ(map->describeAt(map->cellRect(0).center()), "0000h: 0000");
+    EXPECT_EQ(map->describeAt(map->cellRect(1).center()), "0001h: not in the file");
+    tabs->setCurrentIndex(0);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->eepromCellRect(3).center());
+    EXPECT_EQ(tabs->currentWidget(), eeprom);
+    EXPECT_EQ(eeprom->textCursor().selectedText(), "3C");
+}
+
 }  // namespace
 }  // namespace tavik
