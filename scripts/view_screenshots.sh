@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The README's pictures of tavik-view, taken on a virtual display: the listing
 # of tests/data/list877.hex with its memory map after following a CALL into
-# page 1, and the configuration panel of the same program.
+# page 1, the configuration panel of the same program, and the bar above the
+# listing of a copy with a faulty checksum.
 # Usage: scripts/view_screenshots.sh OUT-FOLDER   (needs xvfb, xdotool and imagemagick)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +31,17 @@ import -window root -crop "${width}x${height}+0+0" "$out/tavik-view-listing.png"
 echo "$out/tavik-view-listing.png (${width}x${height})"
 
 # The configuration panel: its splitter dragged up, the panel cut out.
-xdotool mousemove 500 545 mousedown 1 mousemove 500 420 mousemove 500 300 mouseup 1
+xdotool mousemove 500 540 mousedown 1 mousemove 500 420 mousemove 500 300 mouseup 1
 sleep 0.5
 import -window root -crop 742x330+143+301 "$out/tavik-view-configuration.png"
 echo "$out/tavik-view-configuration.png"
+
+# A damaged copy (line 5's checksum spoilt): the warning bar above the listing.
+kill "$window"
+sed '5s/.$/0/' list877.hex >damaged.hex
+env -u QT_QPA_PLATFORM "$root/build/tavik-view" --device 16f877 damaged.hex &
+window=$!
+id=$(xdotool search --sync --name '^damaged\.hex .* tavik-view$' | head -1)
+sleep 0.5
+import -window root -crop 742x160+143+48 "$out/tavik-view-damaged.png"
+echo "$out/tavik-view-damaged.png"

@@ -1,5 +1,6 @@
 // tavik-view: the firmware viewer window, `tavik-view [--device PART] [FILE]`.
 #include <cstdio>
+#include <string>
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -10,6 +11,15 @@
 #include "view/viewer_window.h"
 
 namespace {
+
+// The bytes of the command-line argument Qt decoded as `decoded`: a file name
+// that is not UTF-8 cannot pass through QString unchanged.
+std::string rawArgument(int argc, char** argv, const QString& decoded) {
+    for (int i = argc - 1; i >= 1; --i) {
+        if (QString::fromLocal8Bit(argv[i]) == decoded) return argv[i];
+    }
+    return decoded.toLocal8Bit().toStdString();
+}
 
 void describeArguments(QCommandLineParser& parser, const QCommandLineOption& device) {
     parser.setApplicationDescription("Shows the analysed listing of a PIC16 firmware file (Intel HEX), "
@@ -75,8 +85,11 @@ int main(int argc, char** argv) {
     }
 
     tavik::ViewerWindow window;
-    // The file is read before the window shows, so its first paint is the listing.
-    if (!parser.positionalArguments().isEmpty()) window.openFile(parser.positionalArguments().front(), part.get());
     window.show();
+    // Read on a thread of its own while the window shows: a large file, or
+    // one that is no regular file, never holds the window.
+    if (!parser.positionalArguments().isEmpty()) {
+        window.openFile(rawArgument(argc, argv, parser.positionalArguments().front()), part.get());
+    }
     return app.exec();
 }

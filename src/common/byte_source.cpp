@@ -41,6 +41,17 @@ ByteSource ByteSource::fromText(std::string_view text, std::string name) {
     return source;
 }
 
+ByteSource ByteSource::fromDescriptor(int fd, std::string name, std::function<void(std::uint64_t)> onRead) {
+    ByteSource source;
+    source.path_ = std::move(name);
+    source.fd_ = fd;
+    source.ownsFd_ = true;
+    source.onRead_ = std::move(onRead);
+    source.buffer_.resize(kBufferSize);
+    source.pos_ = source.end_ = source.buffer_.data();
+    return source;
+}
+
 ByteSource::ByteSource(ByteSource&& other) noexcept
     : path_(std::move(other.path_)),
       fd_(other.fd_),
@@ -48,7 +59,9 @@ ByteSource::ByteSource(ByteSource&& other) noexcept
       ended_(other.ended_),
       buffer_(std::move(other.buffer_)),
       pos_(other.pos_),
-      end_(other.end_) {
+      end_(other.end_),
+      onRead_(std::move(other.onRead_)),
+      bytesRead_(other.bytesRead_) {
     other.fd_ = -1;
     other.ownsFd_ = false;
     other.pos_ = other.end_ = nullptr;
@@ -67,6 +80,8 @@ bool ByteSource::refill() {
         if (got > 0) {
             pos_ = buffer_.data();
             end_ = pos_ + got;
+            bytesRead_ += static_cast<std::uint64_t>(got);
+            if (onRead_) onRead_(bytesRead_);
             return true;
         }
         if (got == 0) {

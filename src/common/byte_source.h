@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,11 @@ public:
     explicit ByteSource(std::string path);
     /// Reads the given text; `name` stands for the path in error messages.
     static ByteSource fromText(std::string_view text, std::string name = "<memory>");
+    /// Reads an open file, which the source takes over (and closes); `name`
+    /// stands for the path in error messages. `onRead`, when given, is told
+    /// after each block how many bytes have been read so far, and may throw
+    /// to end the reading (a window's cancel).
+    static ByteSource fromDescriptor(int fd, std::string name, std::function<void(std::uint64_t)> onRead = {});
 
     ByteSource(ByteSource&& other) noexcept;
     ByteSource& operator=(ByteSource&&) = delete;
@@ -54,6 +61,8 @@ private:
     std::vector<char> buffer_;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
+    std::function<void(std::uint64_t)> onRead_;
+    std::uint64_t bytesRead_ = 0;
 };
 
 }  // namespace tavik

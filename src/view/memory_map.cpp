@@ -1,8 +1,10 @@
 // MemoryMap: a painted picture of a part's memories (program pages, ID, configuration, EEPROM) for the viewer.
 #include "view/memory_map.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace tavik {
 
@@ -23,6 +25,7 @@ const QColor kEeprom(0x26, 0xa2, 0x69);
 const QColor kMark(0xe0, 0x1b, 0x24);
 
 QString hex(int value) { return QString::number(value, 16).toUpper().rightJustified(4, u'0') + u'h'; }
+QString digits(int value, int width) { return QString::number(value, 16).toUpper().rightJustified(width, u'0'); }
 
 }  // namespace
 
@@ -130,6 +133,66 @@ int MemoryMap::addressAt(QPoint point) const {
     return -1;
 }
 
+QRect MemoryMap::eepromCellRect(int cell) const {
+    if (!document_ || cell < 0 || cell >= document_->part->eepromBytes) return {};
+    const Layout l = layout();
+    return {l.eeprom.left() + (cell % kColumns) * kCell, l.eeprom.top() + (cell / kColumns) * kCellHeight, kCell, kCellHeight};
+}
+
+int MemoryMap::eepromCellAt(QPoint point) const {
+    if (!document_) return -1;
+    const Layout l = layout();
+    if (!l.eeprom.contains(point)) return -1;
+    const int cell = (point.y() - l.eeprom.top()) / kCellHeight * kColumns + (point.x() - l.eeprom.left()) / kCell;
+    return cell < document_->part->eepromBytes ? cell : -1;
+}
+
+QString MemoryMap::describeAt(QPoint point) const {
+    if (!document_) return {};
+    const auto word = [](int address, const FirmwareCell& cell) {
+        return tr("%1h: %2").arg(digits(address, 4), cell.isSet() ? digits(cell.value, 4) : tr("not in the file"));
+    };
+    const int address = addressAt(point);
+    if (address >= 0) {
+        const int row = document_->exactRowOf(address);
+        return row < 0 ? tr("%1h: not in the file").arg(digits(address, 4))
+                       : tr("%1h: %2").arg(digits(address, 4), digits(document_->analysis.at(address).word, 4));
+    }
+    const Firmware& firmware = document_->firmware;
+    const int cell = eepromCellAt(point);
+    if (cell >= 0) {
+        const FirmwareCell& byte = firmware.eeprom[static_cast<std::size_t>(cell)];
+        QString text = tr("%1h (EEPROM %2h): ").arg(digits(kEepromFirstAddress + cell, 4), digits(cell, 2));
+        if (!byte.isSet()) return text + tr("not in the file");
+        text += digits(byte.value, 2) + u'h';
+        if (byte.value >= 0x20 && byte.value < 0x7F) text += QStringLiteral(" '%1'").arg(QChar(byte.value));
+        return text;
+    }
+    const Layout l = layout();
+    for (int i = 0; i < kIdWords; ++i) {
+        if (QRect(l.id.left() + i * (kBigCell + 2), l.id.top(), kBigCell, kBigCell).contains(point)) {
+            return word(kIdFirstAddress + i, firmware.id[static_cast<std::size_t>(i)]);
+        }
+    }
+    if (l.config.contains(point)) return word(kConfigAddress, firmware.config);
+    return {};
+}
+
+bool MemoryMap::event(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = describeAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), text, this);
+        }
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void MemoryMap::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), palette().base());
@@ -223,6 +286,11 @@ void MemoryMap::mousePressEvent(QMouseEvent* event) {
     const int address = addressAt(point);
     if (address >= 0) {
         emit addressClicked(address);
+        return;
+    }
+    const int cell = eepromCellAt(point);
+    if (cell >= 0) {
+        emit eepromCellClicked(cell);
         return;
     }
     const Layout l = layout();

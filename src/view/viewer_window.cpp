@@ -8,20 +8,32 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QToolTip>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -29,10 +41,13 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "common/atomic_output.h"
-#include "common/run_error.h"
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include "listing/listing_row.h"
 #include "parts/parts.h"
+#include "view/background_task.h"
 #include "view/listing_model.h"
 #include "view/memory_map.h"
 
@@ -62,9 +77,58 @@ QString fieldBitsText(std::uint16_t mask, std::uint16_t word) {
     return runs.join(u',') + QStringLiteral(" = ") + values;
 }
 
+// Text from a file or from a message naming one: bytes that are not UTF-8 and
+// control characters are spelled out.
+QString fromBytes(std::string_view text) { return fromStd(printableText(text)); }
+
+// A path as the viewer shows it: quoted when it holds line ends or bytes that
+// are not UTF-8.
+QString shown(std::string_view path) { return fromStd(printableName(path)); }
+
+// Paths are kept as the system's bytes; Qt's own file functions get them
+// decoded, which is exact only for names that are UTF-8.
+QString qtPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string nativePathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+bool qtCanName(const std::string& path) { return nativePathOf(qtPath(path)) == path; }
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string absolute(const std::string& path) {
+    if (qtCanName(path)) return nativePathOf(QFileInfo(qtPath(path)).absoluteFilePath());
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(path, error);
+    return error ? path : full.lexically_normal().string();
+}
+
+std::string folderOf(const std::string& absolutePath) {
+    const std::size_t slash = absolutePath.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : absolutePath.substr(0, slash);
+}
+
+bool exists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
 QSettings settings() { return QSettings(QStringLiteral("tavik"), QStringLiteral("tavik-view")); }
 
-QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+// A path in the settings: text when Qt can name it, else its bytes.
+QVariant settingOf(const std::string& path) {
+    return qtCanName(path) ? QVariant(qtPath(path)) : QVariant(QByteArray::fromStdString(path));
+}
+std::string pathOfSetting(const QVariant& value) {
+    return value.typeId() == QMetaType::QByteArray ? value.toByteArray().toStdString() : nativePathOf(value.toString());
+}
+// The key of a file among the remembered parts; "%" and its bytes
+// percent-encoded when Qt cannot name it (no absolute path starts with "%").
+QString settingsKey(const std::string& path) {
+    const std::string full = absolute(path);
+    if (qtCanName(full)) return qtPath(full);
+    return u'%' + QString::fromLatin1(QByteArray::fromStdString(full).toPercentEncoding("/"));
+}
 
 struct ExportKind {
     const char* format;
@@ -80,6 +144,33 @@ constexpr ExportKind kExports[] = {
     {"csv", "&CSV…", "csv", "CSV (*.csv)"},
 };
 
+// The space a cell's text leaves on each side, as the item views draw it.
+int textMargin(const QWidget* widget) {
+    return widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+}
+
+// Cells of the listing whose text the column cuts ("…") show all of it in
+// their tooltip, with what the model says of the cell after it.
+class ListingDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() == QEvent::ToolTip && index.isValid()) {
+            QStyleOptionViewItem item = option;
+            initStyleOption(&item, index);
+            const bool cut = item.fontMetrics.horizontalAdvance(item.text) + 2 * textMargin(view) > item.rect.width();
+            if (cut && !item.text.isEmpty()) {
+                const QString more = index.data(Qt::ToolTipRole).toString();
+                QToolTip::showText(event->globalPos(), more.isEmpty() ? item.text : item.text + u'\n' + more,
+                                   view->viewport(), option.rect);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+};
+
 }  // namespace
 
 ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
@@ -92,8 +183,10 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     connect(&reloadTimer_, &QTimer::timeout, this, [this] { reload(); });
     connect(&watcher_, &QFileSystemWatcher::fileChanged, this, [this] { reloadTimer_.start(); });
     connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
-        if (!path_.isEmpty() && !watcher_.files().contains(path_) && QFileInfo::exists(path_)) reloadTimer_.start();
+        if (!path_.empty() && !watcher_.files().contains(qtPath(path_)) && exists(path_)) reloadTimer_.start();
     });
+    progressTimer_.setInterval(150);  // a read that ends sooner shows no progress at all
+    connect(&progressTimer_, &QTimer::timeout, this, [this] { updateProgress(); });
     updateTitle();
     updateNavigation();
     resize(1180, 760);
@@ -101,7 +194,12 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
 }
 
-ViewerWindow::~ViewerWindow() = default;
+// The tasks stop and end before the window's parts go.
+ViewerWindow::~ViewerWindow() {
+    loadTask_.reset();
+    exportTask_.reset();
+    lineTask_.reset();
+}
 
 // --- building ----------------------------------------------------------------
 
@@ -132,11 +230,15 @@ void ViewerWindow::buildPanels() {
     header->resizeSection(ListingModel::LabelColumn, digit * 20);
     header->resizeSection(ListingModel::InstructionColumn, digit * 28);
     header->setStretchLastSection(true);
+    listingView_->setItemDelegate(new ListingDelegate(listingView_));
     listingView_->installEventFilter(this);
+    listingView_->viewport()->installEventFilter(this);
     connect(listingView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { currentRowChanged(); });
+    // A click follows a CALL or GOTO only on its target's text and without
+    // Shift or Ctrl (which select); a click beside the text only selects.
     connect(listingView_, &QTableView::clicked, this, [this](const QModelIndex& index) {
-        if (index.column() == ListingModel::InstructionColumn && model_->targetOf(index.row()) >= 0) followTarget();
+        if (releasedWith_ == Qt::NoModifier && onTargetText(index, releasedAt_)) followTarget();
     });
 
     labelList_ = new QListWidget;
@@ -157,6 +259,7 @@ void ViewerWindow::buildPanels() {
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
     connect(memoryMap_, &MemoryMap::otherMemoryClicked, this, [this] { panelTabs_->setCurrentWidget(configTree_); });
+    connect(memoryMap_, &MemoryMap::eepromCellClicked, this, [this](int cell) { showEepromCell(cell); });
     auto* mapScroll = new QScrollArea;
     mapScroll->setObjectName("memoryMapArea");
     mapScroll->setWidget(memoryMap_);
@@ -192,10 +295,48 @@ void ViewerWindow::buildPanels() {
     panelTabs_->setObjectName("panelTabs");
     panelTabs_->addTab(configTree_, tr("Configuration"));
     panelTabs_->addTab(diagnosticPanel, tr("Diagnostics"));
+    eepromView_ = new QPlainTextEdit;
+    eepromView_->setObjectName("eepromView");
+    eepromView_->setReadOnly(true);
+    eepromView_->setFont(mono);
+    eepromView_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    panelTabs_->addTab(eepromView_, tr("EEPROM"));
+
+    // Above the listing, for a file with errors: how many, the first, and the way to the rest.
+    warningBar_ = new QFrame;
+    warningBar_->setObjectName("warningBar");
+    warningBar_->setStyleSheet("#warningBar { background: #fdf0c8; border: 1px solid #e5a50a; }");
+    auto* warningLayout = new QHBoxLayout(warningBar_);
+    warningLayout->setContentsMargins(6, 3, 3, 3);
+    warningText_ = new QLabel;
+    warningText_->setObjectName("warningText");
+    warningText_->setWordWrap(true);
+    warningText_->setTextFormat(Qt::PlainText);
+    auto* warningButton = new QPushButton(tr("Show diagnostics"));
+    warningButton->setObjectName("warningButton");
+    connect(warningButton, &QPushButton::clicked, this, [this] {
+        panelTabs_->setCurrentIndex(1);
+        diagnosticList_->setFocus();
+    });
+    auto* warningClose = new QToolButton;
+    warningClose->setText(QStringLiteral("✕"));
+    warningClose->setToolTip(tr("Hide this bar"));
+    warningClose->setAutoRaise(true);
+    connect(warningClose, &QToolButton::clicked, warningBar_, &QWidget::hide);
+    warningLayout->addWidget(warningText_, 1);
+    warningLayout->addWidget(warningButton);
+    warningLayout->addWidget(warningClose);
+    warningBar_->hide();
+    auto* listingPanel = new QWidget;
+    auto* listingLayout = new QVBoxLayout(listingPanel);
+    listingLayout->setContentsMargins(0, 0, 0, 0);
+    listingLayout->setSpacing(2);
+    listingLayout->addWidget(warningBar_);
+    listingLayout->addWidget(listingView_);
 
     // The listing over its panels, between the labels and the memory map.
     auto* centre = new QSplitter(Qt::Vertical);
-    centre->addWidget(listingView_);
+    centre->addWidget(listingPanel);
     centre->addWidget(panelTabs_);
     centre->setStretchFactor(0, 1);
     centre->setStretchFactor(1, 0);
@@ -218,7 +359,23 @@ void ViewerWindow::buildPanels() {
     errorLabel_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     positionLabel_ = new QLabel;
     positionLabel_->setObjectName("positionLabel");
+    busyLabel_ = new QLabel;
+    busyLabel_->setObjectName("busyLabel");
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName("progressBar");
+    progressBar_->setMaximumWidth(160);
+    progressBar_->setMaximumHeight(QFontMetrics(font()).height() + 2);
+    cancelButton_ = new QPushButton(tr("Stop"));
+    cancelButton_->setObjectName("cancelButton");
+    cancelButton_->setToolTip(tr("Stop reading or writing; what is shown stays, no file changes"));
+    connect(cancelButton_, &QPushButton::clicked, this, [this] { cancelWork(); });
+    busyLabel_->hide();
+    progressBar_->hide();
+    cancelButton_->hide();
     statusBar()->addWidget(errorLabel_, 1);
+    statusBar()->addPermanentWidget(busyLabel_);
+    statusBar()->addPermanentWidget(progressBar_);
+    statusBar()->addPermanentWidget(cancelButton_);
     statusBar()->addPermanentWidget(positionLabel_);
 }
 
@@ -299,7 +456,7 @@ void ViewerWindow::buildMenus() {
     bar->addWidget(new QLabel(tr(" Find ")));
     findEdit_ = new QLineEdit;
     findEdit_->setObjectName("findEdit");
-    findEdit_->setPlaceholderText(tr("label, instruction, comment (Ctrl+F)"));
+    findEdit_->setPlaceholderText(tr("text or hex words, 30?? 0086 (Ctrl+F)"));
     findEdit_->setMaximumWidth(260);
     findEdit_->setClearButtonEnabled(true);
     findEdit_->installEventFilter(this);
@@ -322,68 +479,134 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
     return nullptr;
 }
 
-const Part* ViewerWindow::partFor(const QString& path) {
+const Part* ViewerWindow::partFor(const std::string& path) {
     QSettings s = settings();
     const QVariantMap remembered = s.value("partsByFile").toMap();
-    for (const QString& key : {remembered.value(absolute(path)).toString(), s.value("lastPart").toString(),
+    for (const QString& key : {remembered.value(settingsKey(path)).toString(), s.value("lastPart").toString(),
                                QString(kDefaultPart)}) {
         if (const Part* part = key.isEmpty() ? nullptr : partNamed(key.toStdString())) return part;
     }
     return findPart(kDefaultPart);
 }
 
-bool ViewerWindow::openFile(const QString& path, const Part* part) {
-    const bool explicitPart = part != nullptr;
-    if (part == nullptr) part = partFor(path);
-    LoadResult loaded = loadDocument(path.toStdString(), *part);
-    if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
-        return false;
-    }
-    if (!path_.isEmpty() && path_ != path) {
-        watcher_.removePath(path_);
-        watcher_.removePath(QFileInfo(path_).absolutePath());
-    }
-    path_ = path;
-    history_.clear();
-    showDocument(std::move(loaded.document), -1);
-    watch(path);
-    rememberRecent(path);
-    if (explicitPart) {
-        QSettings s = settings();
-        QVariantMap remembered = s.value("partsByFile").toMap();
-        remembered.insert(absolute(path), fromStd(part->key));
-        s.setValue("partsByFile", remembered);
-    }
-    return true;
+void ViewerWindow::rememberPart(const std::string& path, const Part& part) {
+    QSettings s = settings();
+    QVariantMap remembered = s.value("partsByFile").toMap();
+    remembered.insert(settingsKey(path), fromStd(part.key));
+    s.setValue("partsByFile", remembered);
 }
 
-bool ViewerWindow::reload() {
-    if (!document_) return false;
-    LoadResult loaded = loadDocument(path_.toStdString(), *document_->part);
-    watch(path_);  // a file replaced by a rename is watched afresh
-    if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
-        return false;
+void ViewerWindow::openFile(const QString& path, const Part* part) { openFile(nativePathOf(path), part); }
+
+void ViewerWindow::openFile(const std::string& path, const Part* part) {
+    const bool explicitPart = part != nullptr;
+    startLoad({LoadKind::Open, path, part != nullptr ? part : partFor(path), explicitPart});
+}
+
+void ViewerWindow::reload() {
+    if (loadTask_) {
+        // The file changed again while it was being read: read it afresh.
+        if (loading_.path == path_) startLoad(loading_);
+        return;
     }
-    showDocument(std::move(loaded.document), currentAddress());
-    statusBar()->showMessage(tr("Reloaded %1").arg(QFileInfo(path_).fileName()), 3000);
-    return true;
+    if (!document_) return;
+    watch(path_);  // a file replaced by a rename is watched afresh
+    startLoad({LoadKind::Reload, path_, document_->part, false});
 }
 
 void ViewerWindow::setPart(const Part& part) {
-    QSettings s = settings();
-    s.setValue("lastPart", fromStd(part.key));
+    settings().setValue("lastPart", fromStd(part.key));
     if (!document_) return;
-    LoadResult loaded = loadDocument(path_.toStdString(), part);
+    startLoad({LoadKind::Part, path_, &part, true});
+}
+
+void ViewerWindow::startLoad(LoadRequest request) {
+    loadTask_.reset();  // a read under way is dropped
+    loading_ = request;
+    const Part* part = request.part;
+    loadTask_ = std::make_unique<BackgroundTask>(
+        this, [path = request.path, part](WorkControl& control) { return loadDocument(path, *part, &control); },
+        [this, request](LoadResult loaded) { finishLoad(request, std::move(loaded)); });
+    busyLabel_->setText(tr("Reading %1").arg(shown(fileNameOf(request.path))));
+    if (!document_) {
+        const QSignalBlocker blocker(partBox_);
+        partBox_->setCurrentIndex(partBox_->findData(fromStd(part->key)));
+    }
+    progressTimer_.start();
+}
+
+void ViewerWindow::finishLoad(const LoadRequest& request, LoadResult loaded) {
+    loadTask_.reset();
+    updateProgress();
     if (!loaded.document) {
-        showError(QString::fromStdString(loaded.error));
+        showError(fromBytes(loaded.error));
+        if (document_) {
+            const QSignalBlocker blocker(partBox_);
+            partBox_->setCurrentIndex(partBox_->findData(fromStd(document_->part->key)));
+        }
+        emit loadFinished(false);
         return;
     }
-    QVariantMap remembered = s.value("partsByFile").toMap();
-    remembered.insert(absolute(path_), fromStd(part.key));
-    s.setValue("partsByFile", remembered);
-    showDocument(std::move(loaded.document), currentAddress());
+    switch (request.kind) {
+        case LoadKind::Open:
+            if (!path_.empty() && path_ != request.path) unwatch(path_);
+            path_ = request.path;
+            history_.clear();
+            showDocument(std::move(loaded.document), -1);
+            fitColumns();
+            watch(path_);
+            rememberRecent(path_);
+            if (request.explicitPart) rememberPart(path_, *request.part);
+            break;
+        case LoadKind::Reload:
+            showDocument(std::move(loaded.document), currentAddress());
+            statusBar()->showMessage(tr("Reloaded %1").arg(shownName()), 3000);
+            break;
+        case LoadKind::Part:
+            rememberPart(path_, *request.part);
+            showDocument(std::move(loaded.document), currentAddress());
+            break;
+    }
+    emit loadFinished(true);
+}
+
+void ViewerWindow::cancelWork() {
+    if (loadTask_) {
+        loadTask_.reset();
+        statusBar()->showMessage(tr("Stopped reading %1; what was shown stays").arg(shown(fileNameOf(loading_.path))),
+                                 5000);
+        emit loadFinished(false);
+    }
+    if (exportTask_) {
+        exportTask_.reset();
+        const QString problem = tr("Export stopped; no file was written");
+        showError(problem);
+        emit exportFinished(problem);
+    }
+    updateProgress();
+}
+
+void ViewerWindow::updateProgress() {
+    if (!loadTask_ && !exportTask_) {
+        progressTimer_.stop();
+        busyLabel_->hide();
+        progressBar_->hide();
+        cancelButton_->hide();
+        return;
+    }
+    if (loadTask_) {
+        const WorkControl& control = loadTask_->control();
+        const std::uint64_t total = control.total;
+        const std::uint64_t done = std::min<std::uint64_t>(control.done, total);
+        progressBar_->setRange(0, 1000);
+        progressBar_->setValue(total == 0 ? 0 : static_cast<int>(done * 1000 / total));
+        progressBar_->setToolTip(tr("%1 of %2 bytes read").arg(done).arg(total));
+    } else {
+        progressBar_->setRange(0, 0);  // the writers say nothing of how far they are
+    }
+    busyLabel_->show();
+    progressBar_->show();
+    cancelButton_->show();
 }
 
 void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress) {
@@ -398,6 +621,7 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     settings().setValue("lastPart", fromStd(document_->part->key));
     fillLabels();
     fillPanels();
+    showWarningBar();
     updateTitle();
     if (!document_->rows.empty()) {
         goTo(keepAddress >= 0 ? keepAddress : document_->rows.front(), false);
@@ -407,18 +631,28 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     updateNavigation();
 }
 
-void ViewerWindow::watch(const QString& path) {
-    if (!watcher_.files().contains(path) && QFileInfo::exists(path)) watcher_.addPath(path);
-    // The folder too: a file removed and written again later is no longer watched itself.
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!watcher_.directories().contains(folder)) watcher_.addPath(folder);
+void ViewerWindow::watch(const std::string& path) {
+    const QString file = qtPath(path);
+    if (qtCanName(path) && !watcher_.files().contains(file) && exists(path)) watcher_.addPath(file);
+    // The folder too: a file removed and written again later is no longer watched itself
+    // (and a name Qt cannot spell is only seen through its folder).
+    const std::string folder = folderOf(absolute(path));
+    if (qtCanName(folder) && !watcher_.directories().contains(qtPath(folder))) watcher_.addPath(qtPath(folder));
 }
 
-void ViewerWindow::rememberRecent(const QString& path) {
+void ViewerWindow::unwatch(const std::string& path) {
+    watcher_.removePath(qtPath(path));
+    watcher_.removePath(qtPath(folderOf(absolute(path))));
+}
+
+void ViewerWindow::rememberRecent(const std::string& path) {
     QSettings s = settings();
-    QStringList recent = s.value("recentFiles").toStringList();
-    recent.removeAll(absolute(path));
-    recent.prepend(absolute(path));
+    const std::string full = absolute(path);
+    QVariantList recent = s.value("recentFiles").toList();
+    recent.erase(std::remove_if(recent.begin(), recent.end(),
+                                [&](const QVariant& entry) { return pathOfSetting(entry) == full; }),
+                 recent.end());
+    recent.prepend(settingOf(full));
     while (recent.size() > kMaxRecentFiles) recent.removeLast();
     s.setValue("recentFiles", recent);
     fillRecentMenu();
@@ -426,17 +660,17 @@ void ViewerWindow::rememberRecent(const QString& path) {
 
 void ViewerWindow::fillRecentMenu() {
     recentMenu_->clear();
-    const QStringList recent = settings().value("recentFiles").toStringList();
+    const QVariantList recent = settings().value("recentFiles").toList();
     for (int i = 0; i < recent.size(); ++i) {
-        const QString path = recent[i];
-        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(path));
+        const std::string path = pathOfSetting(recent[i]);
+        QAction* action = recentMenu_->addAction(QStringLiteral("&%1 %2").arg((i + 1) % 10).arg(shown(path)));
         connect(action, &QAction::triggered, this, [this, path] { openFile(path); });
     }
     recentMenu_->setEnabled(!recent.isEmpty());
 }
 
 void ViewerWindow::openWithDialog() {
-    const QString folder = path_.isEmpty() ? QString() : QFileInfo(path_).absolutePath();
+    const QString folder = path_.empty() ? QString() : qtPath(folderOf(absolute(path_)));
     const QString path = QFileDialog::getOpenFileName(this, tr("Open firmware"), folder,
                                                       tr("Intel HEX (*.hex *.ihx *.obj);;All files (*)"));
     if (!path.isEmpty()) openFile(path);
@@ -451,7 +685,8 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.front().isLocalFile()) return;
     event->acceptProposedAction();
-    openFile(urls.front().toLocalFile());
+    // The path's bytes from the URL's own percent-encoding: a name that is not UTF-8 stays what it is.
+    openFile(QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()).toStdString());
 }
 
 void ViewerWindow::closeEvent(QCloseEvent* event) {
@@ -461,23 +696,49 @@ void ViewerWindow::closeEvent(QCloseEvent* event) {
 
 // --- export ----------------------------------------------------------------------
 
-QString ViewerWindow::exportTo(const QString& format, const QString& path) {
-    if (!document_) return tr("No file is open");
+void ViewerWindow::exportTo(const QString& format, const QString& path) { exportTo(format, nativePathOf(path)); }
+
+void ViewerWindow::exportTo(const QString& format, const std::string& path) {
     QString problem;
-    try {
-        StringSink report;
-        AtomicOutput out(path.toStdString());
-        writeDocument(*document_, format.toStdString(), out, &report);
-        out.commit();
-        statusBar()->showMessage(tr("Wrote %1").arg(path), 5000);
-        clearError();
-        if (!report.text.empty()) showError(QString::fromStdString(report.text).trimmed());
-        return {};
-    } catch (const RunError& error) {
-        problem = QString::fromStdString(error.what());
+    if (!document_) problem = tr("No file is open");
+    if (exportTask_) problem = tr("An export is still being written; stop it or wait for it");
+    if (!problem.isEmpty()) {
+        showError(problem);
+        emit exportFinished(problem);
+        return;
     }
-    showError(problem);
-    return problem;
+    exportTask_ = std::make_unique<BackgroundTask>(
+        this,
+        [document = document_, format = format.toStdString(), path](WorkControl& control) {
+            return exportDocument(*document, format, path, &control);
+        },
+        [this, path](const ExportResult& result) { finishExport(path, result); });
+    busyLabel_->setText(tr("Writing %1").arg(shown(fileNameOf(path))));
+    progressTimer_.start();
+}
+
+void ViewerWindow::finishExport(const std::string& path, const ExportResult& result) {
+    exportTask_.reset();
+    updateProgress();
+    if (!result.error.empty()) {
+        const QString problem = fromBytes(result.error);
+        showError(problem);
+        emit exportFinished(problem);
+        return;
+    }
+    statusBar()->showMessage(tr("Wrote %1").arg(shown(path)), 5000);
+    clearError();
+    if (!result.report.empty()) {
+        QStringList lines;
+        std::string_view report = result.report;
+        while (!report.empty()) {
+            const std::size_t end = std::min(report.find('\n'), report.size());
+            if (end > 0) lines << fromBytes(report.substr(0, end));
+            report.remove_prefix(std::min(end + 1, report.size()));
+        }
+        showError(lines.join(u'\n'));
+    }
+    emit exportFinished({});
 }
 
 void ViewerWindow::exportWithDialog(const QString& format) {
@@ -489,7 +750,7 @@ void ViewerWindow::exportWithDialog(const QString& format) {
     for (const ExportKind& k : kExports) {
         if (format == QLatin1String(k.format)) kind = &k;
     }
-    const QFileInfo info(path_);
+    const QFileInfo info(qtPath(absolute(path_)));
     const QString suggested = info.absolutePath() + u'/' + info.completeBaseName() + u'.' + kind->suffix;
     const QString path = QFileDialog::getSaveFileName(this, tr("Export %1").arg(format), suggested, tr(kind->filter));
     if (!path.isEmpty()) exportTo(format, path);
@@ -536,7 +797,25 @@ bool ViewerWindow::goForward() {
 
 void ViewerWindow::goToTyped() {
     if (!document_) return;
-    const std::optional<int> address = parseAddress(addressEdit_->text().toStdString(), *document_);
+    const std::string typed = addressEdit_->text().toStdString();
+    const std::optional<int> address = parseAddress(typed, *document_);
+    // The other memories: ID locations and configuration in their panel, EEPROM
+    // at its cell (2100h on, or F000h on as some tools number it).
+    const std::optional<int> number = address ? std::nullopt : parseHexNumber(typed);
+    const int eepromBytes = document_->part->eepromBytes;
+    if (number && ((*number >= kIdFirstAddress && *number < kIdFirstAddress + kIdWords) || *number == kConfigAddress)) {
+        clearError();
+        panelTabs_->setCurrentWidget(configTree_);
+        configTree_->setCurrentItem(configTree_->topLevelItem(*number == kConfigAddress ? 0 : 1));
+        return;
+    }
+    for (const int first : {kEepromFirstAddress, 0xF000}) {
+        if (number && *number >= first && *number < first + eepromBytes) {
+            clearError();
+            showEepromCell(*number - first);
+            return;
+        }
+    }
     if (!address) {
         showError(tr("'%1' is no program address (0000h–%2h) or label of this file")
                       .arg(addressEdit_->text(), hex(document_->analysis.size() - 1)));
@@ -549,17 +828,41 @@ void ViewerWindow::goToTyped() {
 
 bool ViewerWindow::findNext(const QString& text, bool forward) {
     if (!document_ || text.isEmpty()) return false;
-    const int row = findRow(*document_, text.toStdString(), listingView_->currentIndex().row(), forward);
+    const std::string wanted = text.toStdString();
+    const int row = findRow(*document_, wanted, listingView_->currentIndex().row(), forward);
     if (row < 0) {
         showError(tr("'%1' is not in the listing").arg(text));
         return false;
     }
     clearError();
     goTo(model_->addressOf(row));
+    const std::vector<int> all = matchingRows(*document_, wanted);
+    const auto at = std::lower_bound(all.begin(), all.end(), row);
+    statusBar()->showMessage(all.size() == 1 ? tr("The only match")
+                                             : tr("Match %1 of %2").arg(at - all.begin() + 1).arg(all.size()));
     return true;
 }
 
+bool ViewerWindow::onTargetText(const QModelIndex& index, QPoint position) const {
+    if (!index.isValid() || index.column() != ListingModel::InstructionColumn || model_->targetOf(index.row()) < 0) {
+        return false;
+    }
+    // "CALL sub_0900": the target is the text after the mnemonic.
+    const QString text = index.data().toString();
+    const QFontMetrics metrics(index.data(Qt::FontRole).value<QFont>());
+    const int left = listingView_->visualRect(index).left() + textMargin(listingView_);
+    const int mnemonic = static_cast<int>(text.indexOf(u' '));
+    const int from = left + (mnemonic < 0 ? 0 : metrics.horizontalAdvance(text.left(mnemonic + 1)));
+    const int to = left + metrics.horizontalAdvance(text);
+    return position.x() >= from && position.x() < to;
+}
+
 bool ViewerWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listingView_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        releasedAt_ = mouse->position().toPoint();
+        releasedWith_ = mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (watched == listingView_) {
@@ -611,6 +914,53 @@ void ViewerWindow::currentRowChanged() {
 
 // --- panels ----------------------------------------------------------------------
 
+// The label and instruction columns as wide as this file's widest (within
+// bounds); the comment takes the rest of the width.
+void ViewerWindow::fitColumns() {
+    std::size_t label = 8;
+    std::size_t instruction = 14;
+    ListingRow row;
+    for (const int address : document_->rows) {
+        fillListingRow(document_->analysis, address, row);
+        label = std::max(label, row.label.size() + 1);
+        instruction = std::max(instruction, row.mnemonic.size() + 1 + row.operands.size());
+    }
+    const QFontMetrics metrics(listingView_->font());
+    const int digit = metrics.horizontalAdvance(u'0');
+    const int margin = 2 * textMargin(listingView_) + digit;
+    QHeaderView* header = listingView_->horizontalHeader();
+    header->resizeSection(ListingModel::LabelColumn, digit * static_cast<int>(std::min<std::size_t>(label, 24)) + margin);
+    header->resizeSection(ListingModel::InstructionColumn,
+                          digit * static_cast<int>(std::min<std::size_t>(instruction, 30)) + margin);
+}
+
+void ViewerWindow::showWarningBar() {
+    if (!document_->hasErrors) {
+        warningBar_->hide();
+        return;
+    }
+    const Diagnostic* first = nullptr;
+    std::size_t errors = 0;
+    for (const Diagnostic& d : document_->diagnostics) {
+        if (d.severity() != Severity::Error) continue;
+        ++errors;
+        if (first == nullptr) first = &d;
+    }
+    QString text = document_->diagnosticCount > document_->diagnostics.size()
+                       ? tr("This file is damaged: %1 diagnostics, %2 errors among the first %3.")
+                             .arg(document_->diagnosticCount)
+                             .arg(errors)
+                             .arg(document_->diagnostics.size())
+                       : errors == 1 ? tr("This file is damaged: 1 error.")
+                                     : tr("This file is damaged: %1 errors.").arg(errors);
+    if (first != nullptr) {
+        text += u' ' + tr("First, line %1, column %2: %3.").arg(first->line).arg(first->column).arg(fromBytes(first->message));
+    }
+    text += u' ' + tr("What could not be read is left out of the listing.");
+    warningText_->setText(text);
+    warningBar_->show();
+}
+
 void ViewerWindow::fillLabels() {
     labelList_->clear();
     for (const int address : document_->rows) {
@@ -661,8 +1011,20 @@ void ViewerWindow::fillPanels() {
                                           hex(document_->analysis.at(part.calibrationWord).word & 0xFFu) + u'h'});
     }
     QStringList ids;
-    for (const FirmwareCell& cell : firmware.id) ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
-    new QTreeWidgetItem(configTree_, {tr("ID locations 2000h"), firmware.hasId() ? ids.join(u' ') : tr("not in the file")});
+    bool nibbles = true;  // as __idlocs writes a value: a hex digit in each word's low bits
+    for (const FirmwareCell& cell : firmware.id) {
+        ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
+        nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
+    }
+    QString idText = tr("not in the file");
+    if (nibbles) {
+        QString value;
+        for (const FirmwareCell& cell : firmware.id) value += QString::number(cell.value, 16).toUpper();
+        idText = tr("%1h (__idlocs 0x%1; words %2)").arg(value, ids.join(u' '));
+    } else if (firmware.hasId()) {
+        idText = ids.join(u' ');
+    }
+    new QTreeWidgetItem(configTree_, {tr("ID locations 2000h"), idText});
     const Firmware::Span span = firmware.programSpan();
     new QTreeWidgetItem(configTree_, {tr("Program words"),
                                       span.count == 0 ? tr("none")
@@ -674,9 +1036,10 @@ void ViewerWindow::fillPanels() {
     configTree_->resizeColumnToContents(0);
     configTree_->resizeColumnToContents(1);
 
+    fillEeprom();
     diagnosticList_->clear();
     fileLineView_->clear();
-    const QString name = QFileInfo(path_).fileName();
+    const QString name = shownName();
     for (const Diagnostic& d : document_->diagnostics) {
         const bool error = d.severity() == Severity::Error;
         auto* item = new QListWidgetItem(QStringLiteral("%1:%2:%3: %4: %5")
@@ -684,7 +1047,7 @@ void ViewerWindow::fillPanels() {
                                              .arg(d.line)
                                              .arg(d.column)
                                              .arg(error ? QStringLiteral("error") : QStringLiteral("warning"),
-                                                  QString::fromStdString(d.message)),
+                                                  fromBytes(d.message)),
                                          diagnosticList_);
         item->setForeground(error ? QColor(0xc0, 0x1c, 0x28) : QColor(0x9c, 0x6e, 0x03));
     }
@@ -697,13 +1060,64 @@ void ViewerWindow::fillPanels() {
     if (count == 0) diagnosticList_->addItem(tr("The file reads without a fault."));
 }
 
+// The EEPROM as hex and text, 16 bytes a line: "2100  48 69 21 3C -- … |Hi!<.|"
+// ("--" for a byte the file does not set).
+void ViewerWindow::fillEeprom() {
+    const Firmware& firmware = document_->firmware;
+    const int bytes = document_->part->eepromBytes;
+    QStringList lines;
+    for (int line = 0; line < bytes; line += 16) {
+        QString hexPart;
+        QString textPart;
+        for (int i = line; i < line + 16 && i < bytes; ++i) {
+            const FirmwareCell& cell = firmware.eeprom[static_cast<std::size_t>(i)];
+            hexPart += cell.isSet() ? hex(cell.value, 2) + u' ' : QStringLiteral("-- ");
+            textPart += cell.isSet() && cell.value >= 0x20 && cell.value < 0x7F ? QChar(cell.value) : QChar(u'.');
+        }
+        lines << hex(kEepromFirstAddress + line) + QStringLiteral("  ") + hexPart + u'|' + textPart + u'|';
+    }
+    eepromView_->setPlainText(bytes == 0 ? tr("This part has no EEPROM.") : lines.join(u'\n'));
+    panelTabs_->setTabText(panelTabs_->indexOf(eepromView_),
+                           bytes == 0 ? tr("EEPROM") : tr("EEPROM (%1 of %2 set)").arg(firmware.eepromCount()).arg(bytes));
+}
+
+void ViewerWindow::showEepromCell(int cell) {
+    panelTabs_->setCurrentWidget(eepromView_);
+    const QTextBlock block = eepromView_->document()->findBlockByNumber(cell / 16);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 6 + (cell % 16) * 3);
+    cursor.movePosition(QTextCursor::Right, QTextCursor::KeepAnchor, 2);
+    eepromView_->setTextCursor(cursor);
+    eepromView_->centerCursor();
+    statusBar()->showMessage(tr("EEPROM cell %1h, at %2h").arg(hex(cell, 2), hex(kEepromFirstAddress + cell)), 5000);
+}
+
 void ViewerWindow::showDiagnosticLine(int index) {
     if (!document_ || index < 0 || index >= static_cast<int>(document_->diagnostics.size())) return;
     const Diagnostic& d = document_->diagnostics[static_cast<std::size_t>(index)];
-    const QString line = QString::fromLatin1(readFileLine(path_.toStdString(), d.line));
-    const QString prefix = QStringLiteral("%1 | ").arg(d.line);
-    fileLineView_->setPlainText(prefix + line + u'\n' +
-                                QString(prefix.size() + static_cast<int>(d.column) - 1, u' ') + u'^');
+    fileLineView_->setPlainText(tr("Reading line %1 of the file…").arg(d.line));
+    // Off the window's thread: the line may lie far into a large file. Only a
+    // bounded piece of it, around the column, is read and shown.
+    lineTask_ = std::make_unique<BackgroundTask>(
+        this,
+        [path = path_, line = d.line, column = d.column](WorkControl& control) {
+            return readFileLine(path, line, column, 512, &control);
+        },
+        [this, line = d.line](const LineExcerpt& excerpt) {
+            lineTask_.reset();
+            if (!excerpt.found) {
+                fileLineView_->setPlainText(tr("Line %1 can no longer be read from the file").arg(line));
+                return;
+            }
+            const QString prefix = QStringLiteral("%1 | ").arg(line);
+            const QString before = excerpt.cutBefore ? QStringLiteral("…") : QString();
+            const QString text = QString::fromLatin1(excerpt.text);  // a byte a character: the caret stays under its column
+            fileLineView_->setPlainText(prefix + before + text + (excerpt.cutAfter ? QStringLiteral("…") : QString()) +
+                                        u'\n' +
+                                        QString(prefix.size() + before.size() + static_cast<qsizetype>(excerpt.caret), u' ') +
+                                        u'^');
+        });
 }
 
 // --- status ------------------------------------------------------------------------
@@ -717,12 +1131,16 @@ void ViewerWindow::clearError() { errorLabel_->clear(); }
 
 QString ViewerWindow::errorText() const { return errorLabel_->text(); }
 
+QString ViewerWindow::filePath() const { return qtPath(path_); }
+
+QString ViewerWindow::shownName() const { return shown(fileNameOf(path_)); }
+
 void ViewerWindow::updateTitle() {
-    if (path_.isEmpty()) {
+    if (path_.empty()) {
         setWindowTitle(QStringLiteral("tavik-view"));
     } else {
-        setWindowTitle(QFileInfo(path_).fileName() + QStringLiteral(" — tavik-view"));
-        setWindowFilePath(absolute(path_));
+        setWindowTitle(shownName() + QStringLiteral(" — tavik-view"));
+        if (qtCanName(path_)) setWindowFilePath(qtPath(absolute(path_)));
     }
 }
 

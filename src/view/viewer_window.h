@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QFileSystemWatcher>
 #include <QMainWindow>
@@ -19,6 +20,8 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 class QTableView;
 class QTabWidget;
 class QTreeWidget;
@@ -26,6 +29,7 @@ class QTreeWidgetItem;
 
 namespace tavik {
 
+class BackgroundTask;
 class ListingModel;
 class MemoryMap;
 
@@ -34,21 +38,37 @@ class MemoryMap;
 /// the part's memories, the configuration word's fields and the loader's
 /// diagnostics; export in every listing format. Errors show in the status
 /// area; the window never closes on its own.
+///
+/// Files are read, analysed and written on threads of their own, never on the
+/// window's: the status bar shows how far a long read has got, with a button
+/// to stop it, and the document shown stays until the next one is ready.
+/// Only regular files are read or written (a pipe or a device is refused).
+/// Paths are kept as the system's bytes, so any name opens; names are shown
+/// quoted where they hold line ends or bytes that are not UTF-8.
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 public:
     explicit ViewerWindow(QWidget* parent = nullptr);
     ~ViewerWindow() override;
 
-    /// Opens `path`, analysed for `part` (null: the part last used for that
-    /// file, else the last one chosen, else the PIC16F877). An explicit part is
-    /// remembered for the file. False, with the reason in the status area, when
-    /// nothing can be shown.
-    bool openFile(const QString& path, const Part* part = nullptr);
+    /// Starts reading `path` (the system's bytes), analysed for `part` (null:
+    /// the part last used for that file, else the last one chosen, else the
+    /// PIC16F877); loadFinished() tells the outcome. An explicit part is
+    /// remembered for the file. When nothing can be shown the reason goes to
+    /// the status area and the document shown stays. A read under way for
+    /// another file is dropped.
+    void openFile(const std::string& path, const Part* part = nullptr);
+    void openFile(const QString& path, const Part* part = nullptr);
     /// Reads the open file again, keeping the place in the listing.
-    bool reload();
+    void reload();
     /// Analyses the open file for another part (and remembers it for the file).
     void setPart(const Part& part);
+    /// Stops the read or export under way; what is shown stays, no file changes.
+    void cancelWork();
+    /// True while a file is being read.
+    bool isLoading() const { return loadTask_ != nullptr; }
+    /// True while an export is being written.
+    bool isExporting() const { return exportTask_ != nullptr; }
 
     /// Moves to the row of `address` (or the next word the file sets);
     /// `remember` lets Back return to where this started.
@@ -57,18 +77,30 @@ public:
     bool followTarget();
     bool goBack();
     bool goForward();
-    /// Moves to the next (or previous) row whose label, instruction or comment holds `text`.
+    /// Moves to the next (or previous) row that `text` finds (label,
+    /// instruction, comment, word, or a hex word pattern such as "30?? 0086"),
+    /// and says which match it is of how many.
     bool findNext(const QString& text, bool forward = true);
-    /// Writes the listing in `format` (text, source, json, csv) to `path`
-    /// atomically; returns the error message, empty on success.
-    QString exportTo(const QString& format, const QString& path);
+    /// Starts writing the listing in `format` (text, source, json, csv) to
+    /// `path`, put in place when complete; exportFinished() tells the outcome.
+    void exportTo(const QString& format, const std::string& path);
+    void exportTo(const QString& format, const QString& path);
 
     /// The program address of the current row, or -1.
     int currentAddress() const;
     const ViewDocument* document() const { return document_.get(); }
-    QString filePath() const { return path_; }
+    /// The open file's path as given (decoded for Qt; nativePath() has its bytes).
+    QString filePath() const;
+    const std::string& nativePath() const { return path_; }
     /// The error last shown in the status area ("" when the last action succeeded).
     QString errorText() const;
+
+signals:
+    /// A read ended: true when its document is now shown, false when it
+    /// failed (the reason in the status area) or was stopped.
+    void loadFinished(bool shown);
+    /// An export ended: the problem, empty when the file was written.
+    void exportFinished(const QString& problem);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,32 +109,62 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum class LoadKind { Open, Reload, Part };
+    struct LoadRequest {
+        LoadKind kind = LoadKind::Open;
+        std::string path;
+        const Part* part = nullptr;
+        bool explicitPart = false;
+    };
+
+    void startLoad(LoadRequest request);
+    void finishLoad(const LoadRequest& request, LoadResult loaded);
+    void finishExport(const std::string& path, const ExportResult& result);
+    void updateProgress();
     void buildMenus();
     void buildPanels();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
     void fillLabels();
+    void fitColumns();
+    void showWarningBar();
+    bool onTargetText(const QModelIndex& index, QPoint position) const;
     void fillPanels();
     void showError(const QString& message);
     void clearError();
     void updateTitle();
     void updateNavigation();
     void currentRowChanged();
-    void rememberRecent(const QString& path);
+    void rememberRecent(const std::string& path);
     void fillRecentMenu();
-    void watch(const QString& path);
+    void watch(const std::string& path);
+    void unwatch(const std::string& path);
     void showDiagnosticLine(int index);
+    void fillEeprom();
+    /// Shows the EEPROM tab with cell `cell` selected.
+    void showEepromCell(int cell);
     void exportWithDialog(const QString& format);
     void openWithDialog();
     void goToTyped();
-    const Part* partFor(const QString& path);
+    const Part* partFor(const std::string& path);
+    void rememberPart(const std::string& path, const Part& part);
     void addConfigFields(QTreeWidgetItem* parent, const Part& part, std::uint16_t value, int index);
     /// The part of that key, built in or read from gputils' files (kept for
     /// the window's lifetime once read); null when there is none.
     const Part* partNamed(const std::string& key);
+    QString shownName() const;
 
     std::shared_ptr<const ViewDocument> document_;
     std::vector<PartHandle> readParts_;  // parts read from gputils' files
-    QString path_;
+    std::string path_;  // the shown file, the system's bytes
+    LoadRequest loading_;
+    std::unique_ptr<BackgroundTask> loadTask_;
+    std::unique_ptr<BackgroundTask> exportTask_;
+    std::unique_ptr<BackgroundTask> lineTask_;
+    QTimer progressTimer_;
+    // The last mouse release on the listing: a click follows a target only
+    // on its text and without Shift or Ctrl.
+    QPoint releasedAt_;
+    Qt::KeyboardModifiers releasedWith_;
     NavigationHistory history_;
     QFileSystemWatcher watcher_;
     QTimer reloadTimer_;
@@ -115,11 +177,17 @@ private:
     QTreeWidget* configTree_ = nullptr;
     QListWidget* diagnosticList_ = nullptr;
     QPlainTextEdit* fileLineView_ = nullptr;
+    QPlainTextEdit* eepromView_ = nullptr;
     QComboBox* partBox_ = nullptr;
     QLineEdit* addressEdit_ = nullptr;
     QLineEdit* findEdit_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
+    QWidget* warningBar_ = nullptr;
+    QLabel* warningText_ = nullptr;
+    QLabel* busyLabel_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* cancelButton_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     QAction* backAction_ = nullptr;
     QAction* forwardAction_ = nullptr;

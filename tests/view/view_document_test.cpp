@@ -1,6 +1,10 @@
 // The viewer's Qt-free parts: navigation history, addresses typed or named, search, a file's line.
 #include "view/view_document.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "parts/parts.h"
@@ -61,7 +65,7 @@ TEST_F(ViewDocumentTest, AddressesAreTypedInHexOrByLabel) {
     } cases[] = {
         {"1A00", 0x1A00}, {"0x1a00", 0x1A00}, {"1A00h", 0x1A00}, {" 2d ", 0x2D}, {"0", 0},
         {"1FFF", 0x1FFF}, {"2000", -1},       {"sub_0900", 0x900}, {"reset_vector", 0},
-        {"lbl_0906", 0x906}, {"sub_0901", -1}, {"", -1},          {"12345", -1},     {"xyz", -1}, {"0x", -1},
+        {"lbl_0906", 0x906}, {"SUB_0900", 0x900}, {"Reset_Vector", 0}, {"sub_0901", -1}, {"", -1},          {"12345", -1},     {"xyz", -1}, {"0x", -1},
     };
     for (const auto& c : cases) {
         const std::optional<int> address = parseAddress(c.text, *document);
@@ -84,6 +88,25 @@ TEST_F(ViewDocumentTest, FindLooksAtLabelsInstructionsAndCommentsAndWrapsRound) 
     EXPECT_EQ(address(findRow(*document, "sub_0900", 0x2D, true)), 0x900);  // then its label
     EXPECT_EQ(findRow(*document, "no such text", 0, true), -1);
     EXPECT_EQ(findRow(*document, "", 0, true), -1);
+}
+
+TEST_F(ViewDocumentTest, FindLooksAtWordsAndHexWordPatternsAndCountsMatches) {
+    const auto addresses = [&](std::string_view text) {
+        std::vector<int> found;
+        for (const int row : matchingRows(*document, text)) found.push_back(document->rows[static_cast<std::size_t>(row)]);
+        return found;
+    };
+    EXPECT_EQ(addresses("3006"), std::vector<int>({0x19}));              // the Word column
+    EXPECT_EQ(addresses("0e?? 0083"), std::vector<int>({0x11}));         // 0E71 0083: the first of the run
+    EXPECT_EQ(addresses("0E71   0083"), std::vector<int>({0x11}));
+    EXPECT_EQ(addresses("0E?? 0183"), std::vector<int>({0x05}));         // 0E03 0183
+    EXPECT_TRUE(addresses("0E?? 0084").empty());
+    EXPECT_EQ(addresses("2039").size(), 2u);                             // two CALLs of sub_0039
+    // The pattern runs over consecutive addresses only: 0004 (00F0) follows 0001 (2816) in rows, not in memory.
+    EXPECT_TRUE(addresses("2816 00F0").empty());
+    EXPECT_EQ(document->rows[static_cast<std::size_t>(findRow(*document, "0e?? 0083", -1, true))], 0x11);
+    EXPECT_EQ(matchingRows(*document, "EEADR").front(), findRow(*document, "EEADR", -1, true));
+    EXPECT_TRUE(matchingRows(*document, "").empty());
 }
 
 TEST(ViewDocument, AFileThatCannotBeShownSaysWhy) {
@@ -109,13 +132,135 @@ TEST(ViewDocument, AFileThatCannotBeShownSaysWhy) {
 TEST(ViewDocument, ReadsOneLineWhateverEndsThem) {
     test::TempDir dir;
     test::writeFile(dir.file("f"), "one\r\ntwo\rthree\nfour");
-    EXPECT_EQ(readFileLine(dir.file("f"), 1), "one");
-    EXPECT_EQ(readFileLine(dir.file("f"), 2), "two");
-    EXPECT_EQ(readFileLine(dir.file("f"), 3), "three");
-    EXPECT_EQ(readFileLine(dir.file("f"), 4), "four");
-    EXPECT_EQ(readFileLine(dir.file("f"), 5), "");
-    EXPECT_EQ(readFileLine(dir.file("f"), 4, 2), "fo");
-    EXPECT_EQ(readFileLine(dir.file("missing"), 1), "");
+    EXPECT_EQ(readFileLine(dir.file("f"), 1, 1).text, "one");
+    EXPECT_EQ(readFileLine(dir.file("f"), 2, 1).text, "two");
+    EXPECT_EQ(readFileLine(dir.file("f"), 3, 1).text, "three");
+    EXPECT_EQ(readFileLine(dir.file("f"), 4, 1).text, "four");
+    EXPECT_EQ(readFileLine(dir.file("f"), 5, 1).text, "");
+    EXPECT_FALSE(readFileLine(dir.file("f"), 5, 1).found);
+    EXPECT_EQ(readFileLine(dir.file("f"), 4, 1, 2).text, "fo");
+    EXPECT_TRUE(readFileLine(dir.file("f"), 4, 1, 2).cutAfter);
+    EXPECT_EQ(readFileLine(dir.file("missing"), 1, 1).text, "");
+    EXPECT_FALSE(readFileLine(dir.file("missing"), 1, 1).found);
+}
+
+// A column far into a long line: only a window of the line around it is
+// kept, and the caret falls on the column's byte.
+TEST(ViewDocument, AFarColumnOfALongLineReadsABoundedPiece) {
+    test::TempDir dir;
+    std::string line(3'000'000, '.');
+    line[2'500'000 - 1] = 'X';  // column 2 500 000
+    test::writeFile(dir.file("long"), ":00000001FF\n" + line + "\nlast\n");
+    const struct {
+        std::uint64_t column;
+        bool cutBefore, cutAfter;
+    } cases[] = {{2'500'000, true, true}, {1, false, true}, {3'000'000, true, false}, {9'000'000, true, false}};
+    for (const auto& c : cases) {
+        const LineExcerpt excerpt = readFileLine(dir.file("long"), 2, c.column, 512);
+        EXPECT_TRUE(excerpt.found);
+        EXPECT_LE(excerpt.text.size(), 512u) << c.column;
+        EXPECT_LE(excerpt.caret, 512u) << c.column;
+        EXPECT_EQ(excerpt.cutBefore, c.cutBefore) << c.column;
+        EXPECT_EQ(excerpt.cutAfter, c.cutAfter) << c.column;
+        if (c.column == 2'500'000) {
+            EXPECT_EQ(excerpt.text[excerpt.caret], 'X');
+        }
+    }
+    EXPECT_EQ(readFileLine(dir.file("long"), 3, 1).text, "last");
+}
+
+// Neither the load nor the line reader opens what is not a regular file: a
+// FIFO nobody writes, /dev/zero (endless) and a link to it are refused at once.
+TEST(ViewDocument, NoRegularFileIsReadAndNoneHoldsTheReader) {
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo.hex").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir.file("zero.hex"));
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {dir.file("fifo.hex"), "it is a pipe (FIFO), not a regular file"},
+        {"/dev/zero", "it is a character device, not a regular file"},
+        {dir.file("zero.hex"), "it is a character device, not a regular file"},
+    };
+    for (const auto& c : cases) {
+        const LoadResult loaded = loadDocument(c.path, *findPart("16f84"));
+        EXPECT_FALSE(loaded.document) << c.path;
+        EXPECT_NE(loaded.error.find(c.path + ": cannot open the input file: " + c.says), std::string::npos)
+            << loaded.error;
+        EXPECT_FALSE(readFileLine(c.path, 1, 1).found) << c.path;
+    }
+}
+
+TEST(ViewDocument, ALoadStopsWhenAskedAndSaysHowFarItGot) {
+    test::TempDir dir;
+    // 64 MB of text between records, with no byte on disk.
+    const std::string path = dir.file("big.hex");
+    test::writeFile(path, "");
+    std::filesystem::resize_file(path, 64u << 20);
+    WorkControl control;
+    control.cancelled = true;
+    const LoadResult stopped = loadDocument(path, *findPart("16f84"), &control);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_FALSE(stopped.document);
+    EXPECT_EQ(stopped.error, "");
+    EXPECT_EQ(control.total, 64u << 20);
+    EXPECT_LE(control.done, 64u * 1024);  // one block, then it stopped
+
+    WorkControl whole;
+    const LoadResult loaded = loadDocument(TAVIK_TEST_DATA "/list877.hex", *findPart("16f877"), &whole);
+    ASSERT_TRUE(loaded.document);
+    EXPECT_EQ(whole.done, whole.total);
+}
+
+TEST(ViewDocument, ExportRefusesWhatIsNoRegularFileAndTheOpenFirmware) {
+    test::TempDir dir;
+    const std::string input = dir.file("in.hex");
+    test::writeFile(input, test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+    const LoadResult loaded = loadDocument(input, *findPart("16f877"));
+    ASSERT_TRUE(loaded.document) << loaded.error;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_symlink(input, dir.file("link.lst"));
+    std::filesystem::create_hard_link(input, dir.file("hard.lst"));
+    const struct {
+        std::string path;
+        const char* says;
+    } cases[] = {
+        {dir.file("fifo"), "cannot write the output file: it is a pipe (FIFO), not a regular file"},
+        {"/dev/full", "cannot write the output file: it is a character device, not a regular file"},
+        {input, "cannot write the output file: it is the open firmware file"},
+        {dir.file("link.lst"), "cannot write the output file: it is the open firmware file"},
+        {dir.file("hard.lst"), "cannot write the output file: it is the open firmware file"},
+    };
+    for (const auto& c : cases) {
+        const ExportResult result = exportDocument(*loaded.document, "text", c.path);
+        EXPECT_EQ(result.error, c.path + ": " + c.says);
+    }
+    EXPECT_EQ(test::readFile(input), test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+    // Stopped before it is complete: the old file stays.
+    test::writeFile(dir.file("kept.lst"), "old");
+    WorkControl control;
+    control.cancelled = true;
+    EXPECT_TRUE(exportDocument(*loaded.document, "text", dir.file("kept.lst"), &control).cancelled);
+    EXPECT_EQ(test::readFile(dir.file("kept.lst")), "old");
+    EXPECT_EQ(exportDocument(*loaded.document, "json", dir.file("kept.lst")).error, "");
+    EXPECT_NE(test::readFile(dir.file("kept.lst")), "old");
+}
+
+TEST(ViewDocument, NamesAndTextsAreShownWithTheirOddBytesSpelledOut) {
+    const struct {
+        std::string name, shown;
+    } names[] = {
+        {"plain.hex", "plain.hex"},
+        {"café.hex", "café.hex"},
+        {"a\nb.hex", "'a'$'\\n''b.hex'"},
+        {"caf\xE9.hex", "'caf'$'\\351''.hex'"},
+        {"it's\x1B[2J.hex", "'it'\\''s'$'\\033''[2J.hex'"},
+        {"\xC0\xAF", "$'\\300'$'\\257'"},  // an overlong '/'
+    };
+    for (const auto& n : names) EXPECT_EQ(printableName(n.name), n.shown) << n.name;
+    EXPECT_EQ(printableText("caf\xE9 is\tok\r\n"), "caf\\xE9 is\tok\\x0D\\x0A");
+    EXPECT_EQ(printableText("café"), "café");
 }
 
 }  // namespace
