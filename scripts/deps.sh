@@ -21,6 +21,7 @@ checks=(
   desktop-file-utils              # checks the desktop entries
   man-db                          # the package check reads the man pages as a user would
   git                             # the package check works in a fresh clone
+  ccache                          # ... whose build then comes from the first build's cache
 )
 case "${1:-}" in
   programs) packages=("${programs[@]}") ;;

@@ -19,7 +19,7 @@ namespace {
 bool haveGputils() { return loadGputilsPart("16f84", gputilsFolders()) != nullptr; }
 
 std::string hex3(int value) {
-    char buffer[8];
+    char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%03Xh", value);
     return buffer;
 }

@@ -28,11 +28,6 @@
 namespace tavik {
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // The program: a register or bit instruction a line, and what each names.
 struct Expected {
     int home;     // the register's home address
