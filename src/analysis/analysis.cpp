@@ -200,7 +200,98 @@ void setW(Bits& s, const Byte& b) {
     for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(kSlotW + i)] = b[static_cast<std::size_t>(i)];
 }
 
-Bits step(const Instruction& in, Bits s) {
+// What a register operation gives from the register's value f (and W): the
+// result of a FileDest instruction, or f with the bit of a BCF/BSF.
+Byte fileResult(const Instruction& in, const Byte& f, const Byte& w) {
+    const Op op = in.op();
+    if (op == Op::Bcf || op == Op::Bsf) {
+        Byte r = f;
+        r[in.bit] = constBit(op == Op::Bsf);
+        return r;
+    }
+    Byte r = unknownByte();
+    switch (op) {
+    case Op::Movf:
+        r = f;
+        break;
+    case Op::Swapf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>((i + 4) & 7)];
+        break;
+    case Op::Comf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = notBit(f[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Rlf:
+        for (int i = 1; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i - 1)];
+        break;
+    case Op::Rrf:
+        for (int i = 0; i < 7; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i + 1)];
+        break;
+    case Op::Andwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = andBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Iorwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = orBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Xorwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = xorBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Incf:
+    case Op::Incfsz:
+        r = stepByOne(f, true);
+        break;
+    case Op::Decf:
+    case Op::Decfsz:
+        r = stepByOne(f, false);
+        break;
+    case Op::Addwf:
+        r = arithmetic(f, w, [](unsigned x, unsigned y) { return x + y; });
+        break;
+    case Op::Subwf:
+        r = arithmetic(f, w, [](unsigned x, unsigned y) { return x - y; });
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+// STATUS as a read-modify-write reads it: PD (bit 3) is 1 wherever no SLEEP
+// can have run (only SLEEP clears it), so DECF STATUS borrows no further.
+Byte statusForUpdate(const Bits& s, bool powerDownSet) {
+    Byte b = readFile(s, kStatus);
+    if (powerDownSet) b[3] = kOne;
+    return b;
+}
+
+// A write of op's result to `file`. Through INDF with FSR not known, each
+// tracked register FSR may point at keeps what its old value and the result
+// computed from that very value agree on.
+void updateFile(Bits& s, const Instruction& in, const Byte& w, bool powerDownSet) {
+    auto old = [&](const Bits& from, int reg) {
+        return reg == kStatus ? statusForUpdate(from, powerDownSet) : readFile(from, reg);
+    };
+    if (in.file != kIndf || fsrOffset(s) >= 0) {
+        const int file = effectiveFile(s, in.file);
+        const Byte f = file == kStatus || file == kPclath || file == kFsr ? old(s, file) : readFile(s, in.file);
+        writeFile(s, in.file, fileResult(in, f, w));
+        return;
+    }
+    Bits out = s;
+    for (const int reg : {kStatus, kPclath, kFsr}) {
+        if (!fsrMayBe(s, reg)) continue;
+        const Byte before = old(s, reg);
+        const Byte after = fileResult(in, before, w);
+        Byte joined{};
+        for (int i = 0; i < 8; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            joined[k] = before[k] == after[k] ? before[k] : kUnknown;
+        }
+        writeTracked(out, reg, joined);
+    }
+    s = out;
+}
+
+Bits step(const Instruction& in, Bits s, bool powerDownSet = false) {
     const Op op = in.op();
     const Byte w = wByte(s);
     switch (in.kind()) {
@@ -210,64 +301,15 @@ Bits step(const Instruction& in, Bits s) {
     case OperandKind::None:
         if (op == Op::Clrw) setW(s, constByte(0));
         break;
-    case OperandKind::FileDest: {
-        const Byte f = readFile(s, in.file);
-        Byte r = unknownByte();
-        switch (op) {
-        case Op::Movf:
-            r = f;
-            break;
-        case Op::Swapf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>((i + 4) & 7)];
-            break;
-        case Op::Comf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = notBit(f[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Rlf:
-            for (int i = 1; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i - 1)];
-            break;
-        case Op::Rrf:
-            for (int i = 0; i < 7; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i + 1)];
-            break;
-        case Op::Andwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = andBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Iorwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = orBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Xorwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = xorBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Incf:
-        case Op::Incfsz:
-            r = stepByOne(f, true);
-            break;
-        case Op::Decf:
-        case Op::Decfsz:
-            r = stepByOne(f, false);
-            break;
-        case Op::Addwf:
-            r = arithmetic(f, w, [](unsigned x, unsigned y) { return x + y; });
-            break;
-        case Op::Subwf:
-            r = arithmetic(f, w, [](unsigned x, unsigned y) { return x - y; });
-            break;
-        default:
-            break;
-        }
+    case OperandKind::FileDest:
         if (in.toFile) {
-            writeFile(s, in.file, r);
+            updateFile(s, in, w, powerDownSet);
         } else {
-            setW(s, r);
+            setW(s, fileResult(in, readFile(s, in.file), w));
         }
         break;
-    }
     case OperandKind::FileBit:
-        if (op == Op::Bcf || op == Op::Bsf) {
-            Byte f = readFile(s, in.file);
-            f[in.bit] = constBit(op == Op::Bsf);
-            writeFile(s, in.file, f);
-        }
+        if (op == Op::Bcf || op == Op::Bsf) updateFile(s, in, w, powerDownSet);
         break;
     case OperandKind::Literal: {
         const Byte k = constByte(in.literal);
@@ -493,8 +535,10 @@ public:
             w.word = static_cast<std::uint16_t>(cell.value & kMaxWordValue);
             w.in = decodeInstruction(w.word);
             if (w.in.op() == Op::Retfie) interrupts_ = true;
+            if (w.in.op() == Op::Sleep) noSleep_ = false;
         }
         nodes_.resize(static_cast<std::size_t>(n_));
+        if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
         const int pageMask = (n_ - 1) >> 8;
         neededPageBits_ = static_cast<std::uint8_t>(pageMask & kPageBits);
     }
@@ -859,8 +903,9 @@ private:
             if (!shadow_) word(a).state.reached = true;
         }
         state(a) = s;
-        nodes_[i].after = step(word(a).in, s);
-        nodes_[i].own = step(word(a).in, entryBits(s));
+        const bool powerDownSet = noSleep_ && !shadow_;
+        nodes_[i].after = step(word(a).in, s, powerDownSet);
+        nodes_[i].own = step(word(a).in, entryBits(s), powerDownSet);
         const Flow flow = flowOf(a);
         nodes_[i].flow = flow;
         auto pass = [&](int b) {
@@ -1037,6 +1082,7 @@ private:
     int n_ = 0;
     std::uint8_t neededPageBits_ = 0;
     bool interrupts_ = false;
+    bool noSleep_ = true;  // no word is SLEEP, so STATUS's PD bit stays 1 (reached code only)
     int interruptEntry_ = -1;
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
