@@ -503,7 +503,10 @@ struct Flow {
     bool returns = false;
 };
 
-// What the analysis keeps of each word, in one place.
+// What the analysis keeps of each word, in one place: one allocation and one
+// cache line or so a word, where separate arrays each past the allocator's
+// mapping threshold made every run fault in fresh pages (the time grew
+// faster than the program beyond 4K words).
 struct Node {
     Bits state{};    // on entry
     Bits after{};    // after the word's own effect
