@@ -200,7 +200,98 @@ void setW(Bits& s, const Byte& b) {
     for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(kSlotW + i)] = b[static_cast<std::size_t>(i)];
 }
 
-Bits step(const Instruction& in, Bits s) {
+// What a register operation gives from the register's value f (and W): the
+// result of a FileDest instruction, or f with the bit of a BCF/BSF.
+Byte fileResult(const Instruction& in, const Byte& f, const Byte& w) {
+    const Op op = in.op();
+    if (op == Op::Bcf || op == Op::Bsf) {
+        Byte r = f;
+        r[in.bit] = constBit(op == Op::Bsf);
+        return r;
+    }
+    Byte r = unknownByte();
+    switch (op) {
+    case Op::Movf:
+        r = f;
+        break;
+    case Op::Swapf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>((i + 4) & 7)];
+        break;
+    case Op::Comf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = notBit(f[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Rlf:
+        for (int i = 1; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i - 1)];
+        break;
+    case Op::Rrf:
+        for (int i = 0; i < 7; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i + 1)];
+        break;
+    case Op::Andwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = andBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Iorwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = orBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Xorwf:
+        for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = xorBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
+        break;
+    case Op::Incf:
+    case Op::Incfsz:
+        r = stepByOne(f, true);
+        break;
+    case Op::Decf:
+    case Op::Decfsz:
+        r = stepByOne(f, false);
+        break;
+    case Op::Addwf:
+        r = arithmetic(f, w, [](unsigned x, unsigned y) { return x + y; });
+        break;
+    case Op::Subwf:
+        r = arithmetic(f, w, [](unsigned x, unsigned y) { return x - y; });
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
+// STATUS as a read-modify-write reads it: PD (bit 3) is 1 wherever no SLEEP
+// can have run (only SLEEP clears it), so DECF STATUS borrows no further.
+Byte statusForUpdate(const Bits& s, bool powerDownSet) {
+    Byte b = readFile(s, kStatus);
+    if (powerDownSet) b[3] = kOne;
+    return b;
+}
+
+// A write of op's result to `file`. Through INDF with FSR not known, each
+// tracked register FSR may point at keeps what its old value and the result
+// computed from that very value agree on.
+void updateFile(Bits& s, const Instruction& in, const Byte& w, bool powerDownSet) {
+    auto old = [&](const Bits& from, int reg) {
+        return reg == kStatus ? statusForUpdate(from, powerDownSet) : readFile(from, reg);
+    };
+    if (in.file != kIndf || fsrOffset(s) >= 0) {
+        const int file = effectiveFile(s, in.file);
+        const Byte f = file == kStatus || file == kPclath || file == kFsr ? old(s, file) : readFile(s, in.file);
+        writeFile(s, in.file, fileResult(in, f, w));
+        return;
+    }
+    Bits out = s;
+    for (const int reg : {kStatus, kPclath, kFsr}) {
+        if (!fsrMayBe(s, reg)) continue;
+        const Byte before = old(s, reg);
+        const Byte after = fileResult(in, before, w);
+        Byte joined{};
+        for (int i = 0; i < 8; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            joined[k] = before[k] == after[k] ? before[k] : kUnknown;
+        }
+        writeTracked(out, reg, joined);
+    }
+    s = out;
+}
+
+Bits step(const Instruction& in, Bits s, bool powerDownSet = false) {
     const Op op = in.op();
     const Byte w = wByte(s);
     switch (in.kind()) {
@@ -210,64 +301,15 @@ Bits step(const Instruction& in, Bits s) {
     case OperandKind::None:
         if (op == Op::Clrw) setW(s, constByte(0));
         break;
-    case OperandKind::FileDest: {
-        const Byte f = readFile(s, in.file);
-        Byte r = unknownByte();
-        switch (op) {
-        case Op::Movf:
-            r = f;
-            break;
-        case Op::Swapf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>((i + 4) & 7)];
-            break;
-        case Op::Comf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = notBit(f[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Rlf:
-            for (int i = 1; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i - 1)];
-            break;
-        case Op::Rrf:
-            for (int i = 0; i < 7; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i + 1)];
-            break;
-        case Op::Andwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = andBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Iorwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = orBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Xorwf:
-            for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = xorBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
-            break;
-        case Op::Incf:
-        case Op::Incfsz:
-            r = stepByOne(f, true);
-            break;
-        case Op::Decf:
-        case Op::Decfsz:
-            r = stepByOne(f, false);
-            break;
-        case Op::Addwf:
-            r = arithmetic(f, w, [](unsigned x, unsigned y) { return x + y; });
-            break;
-        case Op::Subwf:
-            r = arithmetic(f, w, [](unsigned x, unsigned y) { return x - y; });
-            break;
-        default:
-            break;
-        }
+    case OperandKind::FileDest:
         if (in.toFile) {
-            writeFile(s, in.file, r);
+            updateFile(s, in, w, powerDownSet);
         } else {
-            setW(s, r);
+            setW(s, fileResult(in, readFile(s, in.file), w));
         }
         break;
-    }
     case OperandKind::FileBit:
-        if (op == Op::Bcf || op == Op::Bsf) {
-            Byte f = readFile(s, in.file);
-            f[in.bit] = constBit(op == Op::Bsf);
-            writeFile(s, in.file, f);
-        }
+        if (op == Op::Bcf || op == Op::Bsf) updateFile(s, in, w, powerDownSet);
         break;
     case OperandKind::Literal: {
         const Byte k = constByte(in.literal);
@@ -329,12 +371,33 @@ Bits joinBits(const Bits& a, const Bits& b) {
     return j;
 }
 
-// f after g: what f gives when its entry slots hold what g gives.
+// Every slot as it was on entry: the summary of a word that changes nothing.
+constexpr Bits kCopies = [] {
+    Bits copies{};
+    for (int i = 0; i < kSlots; ++i) copies[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kCopy + i);
+    return copies;
+}();
+
+// f after g: what f gives when its entry slots hold what g gives. Eight
+// slots at a time: a slot f keeps takes g's slot, a known or unknown slot
+// stays; only a slot that copies another one is looked up.
 Bits compose(const Bits& f, const Bits& g) {
-    std::array<std::uint8_t, kCopy + kSlots> table{kUnknown, kZero, kOne};
-    std::memcpy(table.data() + kCopy, g.data(), kSlots);
     Bits r;
-    for (int i = 0; i < kSlots; ++i) r[static_cast<std::size_t>(i)] = table[f[static_cast<std::size_t>(i)]];
+    bool other = false;
+    for (int n = 0; n < kSlots / 8; ++n) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        const std::uint64_t x = chunk(f, n);
+        const std::uint64_t copies = ((x + 0x7D7D7D7D7D7D7D7Dull) & kHigh) >> 7;  // 01h where a slot is kCopy or above
+        const std::uint64_t kept = (nonZeroBytes(x ^ chunk(kCopies, n)) ^ kOnes) * 0xFF;
+        putChunk(r, n, (chunk(g, n) & kept) | (x & (copies ^ kOnes) * 0xFF));
+        if ((copies * 0xFF & ~kept) != 0) other = true;
+    }
+    if (other) {
+        for (int i = 0; i < kSlots; ++i) {
+            const std::uint8_t slot = f[static_cast<std::size_t>(i)];
+            if (slot >= kCopy && slot != kCopy + i) r[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(slot - kCopy)];
+        }
+    }
     return r;
 }
 
@@ -343,11 +406,6 @@ Bits unknownBits() { return Bits{}; }
 // Every slot as it was on entry, except those the state knows for sure (a
 // state of known bits: slots hold 0, 1 or 2).
 Bits entryBits(const Bits& known) {
-    static constexpr Bits kCopies = [] {
-        Bits copies{};
-        for (int i = 0; i < kSlots; ++i) copies[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kCopy + i);
-        return copies;
-    }();
     Bits r;
     for (int n = 0; n < kSlots / 8; ++n) {
         const std::uint64_t x = chunk(known, n);
@@ -435,14 +493,34 @@ bool isReturn(Op op) { return op == Op::Return || op == Op::Retlw || op == Op::R
 // How the program goes on from one word.
 struct Flow {
     std::array<int, 2> next{};  // fall-through and skip successors
-    int nextCount = 0;
     int jump = -1;              // a GOTO's target in the file
-    bool call = false;
     int callee = -1;            // a CALL's target in the file
-    bool escapes = false;       // leaves what the analysis can follow (unknown target, no table, off the file)
-    bool returns = false;
     int tableFirst = 0;
     int tableCount = 0;
+    std::uint8_t nextCount = 0;
+    bool call = false;
+    bool escapes = false;       // leaves what the analysis can follow (unknown target, no table, off the file)
+    bool returns = false;
+};
+
+// What the analysis keeps of each word, in one place: one allocation and one
+// cache line or so a word, where separate arrays each past the allocator's
+// mapping threshold made every run fault in fresh pages (the time grew
+// faster than the program beyond 4K words).
+struct Node {
+    Bits state{};    // on entry
+    Bits after{};    // after the word's own effect
+    Bits own{};      // the same, as a function of the word's entry state
+    Bits summary{};  // from here to the routine's return, as a function of the entry state
+    Flow flow;
+    int predHead = -1;
+    int callerHead = -1;
+    int seed = -1;  // its entry state in seeds_ (the vectors, runs of unreached words)
+    std::uint8_t updates = 0;
+    std::uint8_t summaryUpdates = 0;
+    std::uint8_t seen = 0;
+    std::uint8_t summarised = 0;
+    std::uint8_t queued = 0;
 };
 
 class Analyser {
@@ -460,21 +538,10 @@ public:
             w.word = static_cast<std::uint16_t>(cell.value & kMaxWordValue);
             w.in = decodeInstruction(w.word);
             if (w.in.op() == Op::Retfie) interrupts_ = true;
+            if (w.in.op() == Op::Sleep) noSleep_ = false;
         }
-        state_.resize(static_cast<std::size_t>(n_));
-        seed_.resize(static_cast<std::size_t>(n_));
-        seeded_.assign(static_cast<std::size_t>(n_), 0);
-        flows_.resize(static_cast<std::size_t>(n_));
-        after_.resize(static_cast<std::size_t>(n_));
-        own_.resize(static_cast<std::size_t>(n_));
-        updates_.assign(static_cast<std::size_t>(n_), 0);
-        summaryUpdates_.assign(static_cast<std::size_t>(n_), 0);
-        seen_.assign(static_cast<std::size_t>(n_), 0);
-        summary_.resize(static_cast<std::size_t>(n_));
-        summarised_.assign(static_cast<std::size_t>(n_), 0);
-        predHead_.assign(static_cast<std::size_t>(n_), -1);
-        callerHead_.assign(static_cast<std::size_t>(n_), -1);
-        queued_.assign(static_cast<std::size_t>(n_), 0);
+        nodes_.resize(static_cast<std::size_t>(n_));
+        if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
         const int pageMask = (n_ - 1) >> 8;
         neededPageBits_ = static_cast<std::uint8_t>(pageMask & kPageBits);
     }
@@ -525,10 +592,12 @@ public:
 
 private:
     AnalysedWord& word(int a) { return analysis_.words[static_cast<std::size_t>(a)]; }
-    Bits& state(int a) { return state_[static_cast<std::size_t>(a)]; }
-    Bits& summary(int a) { return summary_[static_cast<std::size_t>(a)]; }
-    bool returns(int a) const { return summarised_[static_cast<std::size_t>(a)] != 0; }
-    bool seen(int a) const { return seen_[static_cast<std::size_t>(a)] != 0; }
+    Node& node(int a) { return nodes_[static_cast<std::size_t>(a)]; }
+    const Node& node(int a) const { return nodes_[static_cast<std::size_t>(a)]; }
+    Bits& state(int a) { return node(a).state; }
+    Bits& summary(int a) { return node(a).summary; }
+    bool returns(int a) const { return node(a).summarised != 0; }
+    bool seen(int a) const { return node(a).seen != 0; }
     bool valid(int a) const { return a >= 0 && a < n_ && analysis_.words[static_cast<std::size_t>(a)].set; }
 
     int firstSetFrom(int a) const {
@@ -546,7 +615,7 @@ private:
             std::vector<int>& work = backward ? backward_ : forward_;
             const int a = work.back();
             work.pop_back();
-            queued_[static_cast<std::size_t>(a)] &= static_cast<std::uint8_t>(~(backward ? 2 : 1));
+            node(a).queued &= static_cast<std::uint8_t>(~(backward ? 2 : 1));
             if (backward) {
                 backwardStep(a);
             } else {
@@ -557,7 +626,7 @@ private:
 
     void push(int a, bool backward) {
         const std::uint8_t flag = backward ? 2 : 1;
-        std::uint8_t& q = queued_[static_cast<std::size_t>(a)];
+        std::uint8_t& q = node(a).queued;
         if ((q & flag) != 0) return;
         q = static_cast<std::uint8_t>(q | flag);
         (backward ? backward_ : forward_).push_back(a);
@@ -566,31 +635,35 @@ private:
     // An entry (the vectors, or a run of unreached words) with its state.
     void seed(int b, const Bits& s) {
         if (!valid(b)) return;
-        seeded_[static_cast<std::size_t>(b)] = 1;
-        seed_[static_cast<std::size_t>(b)] = s;
+        int& index = node(b).seed;
+        if (index < 0) {
+            index = static_cast<int>(seeds_.size());
+            seeds_.push_back(s);
+        } else {
+            seeds_[static_cast<std::size_t>(index)] = s;
+        }
         push(b, false);
     }
 
-    static bool linked(const std::vector<int>& head, const std::vector<int>& next, const std::vector<int>& from,
-                       int to, int a) {
-        for (int e = head[static_cast<std::size_t>(to)]; e >= 0; e = next[static_cast<std::size_t>(e)]) {
+    static bool linked(int head, const std::vector<int>& next, const std::vector<int>& from, int a) {
+        for (int e = head; e >= 0; e = next[static_cast<std::size_t>(e)]) {
             if (from[static_cast<std::size_t>(e)] == a) return true;
         }
         return false;
     }
 
     void addEdge(int a, int b) {
-        if (!valid(b) || linked(predHead_, edgeNext_, edgeFrom_, b, a)) return;
+        if (!valid(b) || linked(node(b).predHead, edgeNext_, edgeFrom_, a)) return;
         edgeFrom_.push_back(a);
-        edgeNext_.push_back(predHead_[static_cast<std::size_t>(b)]);
-        predHead_[static_cast<std::size_t>(b)] = static_cast<int>(edgeFrom_.size()) - 1;
+        edgeNext_.push_back(node(b).predHead);
+        node(b).predHead = static_cast<int>(edgeFrom_.size()) - 1;
     }
 
     void addCaller(int a, int callee) {
-        if (linked(callerHead_, callerNext_, callerFrom_, callee, a)) return;
+        if (linked(node(callee).callerHead, callerNext_, callerFrom_, a)) return;
         callerFrom_.push_back(a);
-        callerNext_.push_back(callerHead_[static_cast<std::size_t>(callee)]);
-        callerHead_[static_cast<std::size_t>(callee)] = static_cast<int>(callerFrom_.size()) - 1;
+        callerNext_.push_back(node(callee).callerHead);
+        node(callee).callerHead = static_cast<int>(callerFrom_.size()) - 1;
     }
 
     // PCLATH<4:0> as far as known: the bits in `known`.
@@ -779,8 +852,8 @@ private:
 
     // What word p passes on to word b along the flow, if anything.
     bool contribution(int p, int b, Bits& out) {
-        const Flow& flow = flows_[static_cast<std::size_t>(p)];
-        const Bits& after = after_[static_cast<std::size_t>(p)];
+        const Flow& flow = node(p).flow;
+        const Bits& after = node(p).after;
         bool any = false;
         auto add = [&](const Bits& s) {
             out = any ? joinBits(out, s) : s;
@@ -809,10 +882,11 @@ private:
     // that flows into it; when it changed, passes it on.
     void forwardStep(int a) {
         const auto i = static_cast<std::size_t>(a);
-        bool any = seeded_[i] != 0;
-        Bits s = seed_[i];
+        const int seedIndex = nodes_[i].seed;
+        bool any = seedIndex >= 0;
+        Bits s = any ? seeds_[static_cast<std::size_t>(seedIndex)] : Bits{};
         Bits c;
-        for (int e = predHead_[i]; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
+        for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             const int p = edgeFrom_[static_cast<std::size_t>(e)];
             if (!seen(p) || word(p).state.reached != !shadow_) continue;
             if (!contribution(p, a, c)) continue;
@@ -824,18 +898,19 @@ private:
             // Recomputed, so that a routine's summary seen early does not
             // stay in a return point; after many changes only joined, so
             // that it settles.
-            if (updates_[i] > kRecomputeLimit) s = joinBits(state(a), s);
+            if (nodes_[i].updates > kRecomputeLimit) s = joinBits(state(a), s);
             if (s == state(a)) return;
-            if (updates_[i] <= kRecomputeLimit) ++updates_[i];
+            if (nodes_[i].updates <= kRecomputeLimit) ++nodes_[i].updates;
         } else {
-            seen_[i] = 1;
+            nodes_[i].seen = 1;
             if (!shadow_) word(a).state.reached = true;
         }
         state(a) = s;
-        after_[i] = step(word(a).in, s);
-        own_[i] = step(word(a).in, entryBits(s));
+        const bool powerDownSet = noSleep_ && !shadow_;
+        nodes_[i].after = step(word(a).in, s, powerDownSet);
+        nodes_[i].own = step(word(a).in, entryBits(s), powerDownSet);
         const Flow flow = flowOf(a);
-        flows_[i] = flow;
+        nodes_[i].flow = flow;
         auto pass = [&](int b) {
             if (!valid(b)) return;
             if (shadow_ && word(b).state.reached) return;  // unreached code does not flow into reached code
@@ -856,8 +931,8 @@ private:
     // as a function of the slots on entry to a.
     void backwardStep(int a) {
         if (!seen(a)) return;
-        const Flow& flow = flows_[static_cast<std::size_t>(a)];
-        const Bits& own = own_[static_cast<std::size_t>(a)];
+        const Flow& flow = node(a).flow;
+        const Bits& own = node(a).own;
         bool any = false;
         Bits result{};
         auto add = [&](const Bits& s) {
@@ -889,18 +964,18 @@ private:
         if (!any) return;
         const auto i = static_cast<std::size_t>(a);
         if (returns(a)) {
-            if (summaryUpdates_[i] > kRecomputeLimit) result = joinBits(summary(a), result);
+            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits(summary(a), result);
             if (result == summary(a)) return;
-            if (summaryUpdates_[i] <= kRecomputeLimit) ++summaryUpdates_[i];
+            if (nodes_[i].summaryUpdates <= kRecomputeLimit) ++nodes_[i].summaryUpdates;
         }
         summary(a) = result;
-        summarised_[i] = 1;
-        for (int e = predHead_[i]; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
+        nodes_[i].summarised = 1;
+        for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             push(edgeFrom_[static_cast<std::size_t>(e)], true);
         }
-        for (int e = callerHead_[i]; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
+        for (int e = nodes_[i].callerHead; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
             const int caller = callerFrom_[static_cast<std::size_t>(e)];
-            const Flow& callerFlow = flows_[static_cast<std::size_t>(caller)];
+            const Flow& callerFlow = node(caller).flow;
             for (int k = 0; k < callerFlow.nextCount; ++k) {
                 const int b = callerFlow.next[static_cast<std::size_t>(k)];
                 if (valid(b) && !(shadow_ && word(b).state.reached)) {
@@ -1010,23 +1085,14 @@ private:
     int n_ = 0;
     std::uint8_t neededPageBits_ = 0;
     bool interrupts_ = false;
+    bool noSleep_ = true;  // no word is SLEEP, so STATUS's PD bit stays 1 (reached code only)
     int interruptEntry_ = -1;
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
-    std::vector<Bits> state_;
-    std::vector<Bits> seed_;
-    std::vector<std::uint8_t> seeded_;
-    std::vector<Flow> flows_;
-    std::vector<Bits> after_;  // the state after each word's own effect
-    std::vector<Bits> own_;    // the same, as a function of the word's entry state
-    std::vector<std::uint8_t> updates_;
-    std::vector<std::uint8_t> summaryUpdates_;
-    std::vector<std::uint8_t> seen_;
-    std::vector<Bits> summary_;
-    std::vector<std::uint8_t> summarised_;
-    std::vector<int> predHead_, edgeNext_, edgeFrom_;
-    std::vector<int> callerHead_, callerNext_, callerFrom_;
-    std::vector<std::uint8_t> queued_;
+    std::vector<Node> nodes_;
+    std::vector<Bits> seeds_;
+    std::vector<int> edgeNext_, edgeFrom_;
+    std::vector<int> callerNext_, callerFrom_;
     std::vector<int> forward_;
     std::vector<int> backward_;
 };

@@ -10,6 +10,7 @@
 #include "listing/list_writers.h"
 #include "listing/listing_row.h"
 #include "parts/parts.h"
+#include "support/core_sim.h"
 
 namespace tavik {
 namespace {
@@ -217,6 +218,34 @@ TEST(Analyse, ClaimsFollowIndirectWritesAndPclathArithmetic) {
                                   f877());
     EXPECT_EQ(rowAt(bits, 5).registerName, "PORTB");
     EXPECT_EQ(bits.at(5).state.statusKnown, kBankBits);
+}
+
+TEST(Analyse, AWriteThroughAnUnknownFsrChangesOnlyWhatItCan) {
+    // goto 0x10, retfie at the interrupt vector (OP may set GIE) / bsf STATUS, RP0 (bank 1) /
+    // movf 0xA0, w / movwf FSR (FSR unknown) / OP INDF / clrf 0x06: the bank bits known at
+    // 0x06 if FSR held 03h (STATUS) before OP.
+    struct Case {
+        std::uint16_t op;
+        bool sleepInImage;  // a SLEEP anywhere: PD may be 0, so DECF STATUS may borrow into RP0
+        std::uint8_t known;
+    };
+    static constexpr Case kCases[] = {
+        {0x1400, false, kBankBits},     // bsf INDF, 0: STATUS<0> only
+        {0x0880, false, kBankBits},     // movf INDF, f: the same value back
+        {0x0380, false, kBankBits},     // decf INDF, f: PD is 1, no borrow reaches RP0
+        {0x0380, true, kIrp | kRp1},    // the same with a SLEEP in the image: RP0 1 stops the borrow
+        {0x0A80, false, kIrp},          // incf INDF, f: a carry may pass RP0 into RP1 (0), not past it
+        {0x0180, false, kIrp | kRp1},   // clrf INDF: IRP and RP1 are 0 either way
+    };
+    for (const Case& c : kCases) {
+        Firmware firmware = program({{0, 0x2810}, {4, 0x0009}, {0x10, 0x1683}, {0x11, 0x0820}, {0x12, 0x0084}, {0x13, c.op},
+                                     {0x14, 0x0186}, {0x15, 0x2815}});
+        if (c.sleepInImage) firmware.program[0x100] = {0x0063, 1};
+        const Analysis analysis = analyse(firmware, f877());
+        EXPECT_EQ(analysis.at(0x14).state.statusKnown, c.known) << std::hex << c.op << " " << c.sleepInImage;
+        EXPECT_EQ(analysis.at(0x14).state.status & c.known, kRp0 & c.known) << std::hex << c.op;
+        EXPECT_EQ(test::checkClaims(firmware, f877(), analysis, 200, 7, nullptr), "") << std::hex << c.op;
+    }
 }
 
 TEST(Analyse, TablesEndAtTheBlockAndUnreachedCodeIsRead) {
