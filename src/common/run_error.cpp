@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/utf8.h"
+
 namespace tavik {
 
 namespace {
@@ -12,17 +14,30 @@ bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7
 
 }  // namespace
 
-std::string quotedName(std::string_view name) {
-    if (std::none_of(name.begin(), name.end(), isControl)) return std::string(name);
+std::string quotedName(std::string_view name, ForeignBytes foreign) {
+    // The length of the character at `at` as the name is shown; 0 for a byte
+    // that is spelled out.
+    const auto shownLength = [&](std::size_t at) -> std::size_t {
+        if (isControl(name[at])) return 0;
+        return foreign == ForeignBytes::Kept ? 1 : utf8Length(name, at);
+    };
+    bool plain = true;
+    for (std::size_t i = 0; i < name.size() && plain;) {
+        const std::size_t length = shownLength(i);
+        plain = length != 0;
+        i += length;
+    }
+    if (plain) return std::string(name);
     constexpr char kOctal[] = "01234567";
     std::string quoted;
     bool inQuotes = false;
-    for (const char c : name) {
-        if (isControl(c)) {
+    for (std::size_t i = 0; i < name.size();) {
+        const std::size_t length = shownLength(i);
+        const auto byte = static_cast<unsigned char>(name[i]);
+        if (length == 0) {
             if (inQuotes) quoted += '\'';
             inQuotes = false;
-            const auto byte = static_cast<unsigned char>(c);
-            switch (c) {
+            switch (byte) {
                 case '\n': quoted += "$'\\n'"; break;
                 case '\t': quoted += "$'\\t'"; break;
                 case '\r': quoted += "$'\\r'"; break;
@@ -30,15 +45,17 @@ std::string quotedName(std::string_view name) {
                     quoted += "$'\\";
                     quoted += {kOctal[byte >> 6], kOctal[(byte >> 3) & 7], kOctal[byte & 7], '\''};
             }
+            ++i;
             continue;
         }
         if (!inQuotes) quoted += '\'';
         inQuotes = true;
-        if (c == '\'') {
+        if (byte == '\'') {
             quoted += "'\\''";
         } else {
-            quoted += c;
+            quoted.append(name.substr(i, length));
         }
+        i += length;
     }
     if (inQuotes) quoted += '\'';
     return quoted;

@@ -40,10 +40,16 @@ private:
     std::string description_;
 };
 
+/// What `quotedName` does with bytes that are not UTF-8.
+enum class ForeignBytes {
+    Kept,     // carried as they are (a terminal shows them in its own encoding)
+    Escaped,  // spelled out like control characters (a window, which needs Unicode)
+};
+
 /// A file name as every message, summary and header line shows it: as it is,
 /// unless it holds control characters (a line end, a terminal's escape), which
 /// are spelled out the way a shell reads them back: 'a'$'\n''b'. A name so
 /// shown cannot forge a line of its own.
-std::string quotedName(std::string_view name);
+std::string quotedName(std::string_view name, ForeignBytes foreign = ForeignBytes::Kept);
 
 }  // namespace tavik

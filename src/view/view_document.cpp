@@ -13,6 +13,7 @@
 #include "common/atomic_output.h"
 #include "common/byte_source.h"
 #include "common/run_error.h"
+#include "common/utf8.h"
 #include "firmware/read_firmware.h"
 #include "listing/list_writers.h"
 
@@ -64,36 +65,6 @@ public:
 private:
     int fd_;
 };
-
-// The length of the UTF-8 sequence that starts `text` (at least 1 byte), or 0
-// when it is not one.
-std::size_t utf8Length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    std::uint32_t code = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = (code << 6) | (byte(i) & 0x3F);
-    }
-    const bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
-}
 
 bool isControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -233,46 +204,7 @@ ExportResult exportDocument(const ViewDocument& document, std::string_view forma
     return result;
 }
 
-std::string printableName(std::string_view name) {
-    bool plain = true;
-    for (std::size_t i = 0; i < name.size() && plain;) {
-        const std::size_t length = utf8Length(name.substr(i));
-        plain = length != 0 && !isControl(static_cast<unsigned char>(name[i]));
-        i += std::max<std::size_t>(length, 1);
-    }
-    if (plain) return std::string(name);
-    constexpr char kOctal[] = "01234567";
-    std::string quoted;
-    bool inQuotes = false;
-    for (std::size_t i = 0; i < name.size();) {
-        const auto byte = static_cast<unsigned char>(name[i]);
-        const std::size_t length = utf8Length(name.substr(i));
-        if (length == 0 || isControl(byte)) {
-            if (inQuotes) quoted += '\'';
-            inQuotes = false;
-            switch (byte) {
-                case '\n': quoted += "$'\\n'"; break;
-                case '\t': quoted += "$'\\t'"; break;
-                case '\r': quoted += "$'\\r'"; break;
-                default:
-                    quoted += "$'\\";
-                    quoted += {kOctal[byte >> 6], kOctal[(byte >> 3) & 7], kOctal[byte & 7], '\''};
-            }
-            ++i;
-            continue;
-        }
-        if (!inQuotes) quoted += '\'';
-        inQuotes = true;
-        if (byte == '\'') {
-            quoted += "'\\''";
-        } else {
-            quoted.append(name.substr(i, length));
-        }
-        i += length;
-    }
-    if (inQuotes) quoted += '\'';
-    return quoted;
-}
+std::string printableName(std::string_view name) { return quotedName(name, ForeignBytes::Escaped); }
 
 std::string printableText(std::string_view text) {
     constexpr char kHex[] = "0123456789ABCDEF";
@@ -280,7 +212,7 @@ std::string printableText(std::string_view text) {
     shown.reserve(text.size());
     for (std::size_t i = 0; i < text.size();) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        const std::size_t length = utf8Length(text.substr(i));
+        const std::size_t length = utf8Length(text, i);
         if (length == 0 || (isControl(byte) && byte != '\t')) {
             shown += {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
             ++i;

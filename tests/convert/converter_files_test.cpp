@@ -94,7 +94,9 @@ TEST(ConverterFiles, AnOutputThatIsTheInputIsRefused) {
                 ADD_FAILURE() << c.name << " " << o.output;
             } catch (const RunError& error) {
                 EXPECT_EQ(error.path(), o.output) << c.name;
-                if (!o.message.empty()) EXPECT_EQ(std::string(error.what()), o.message) << c.name;
+                if (!o.message.empty()) {
+                    EXPECT_EQ(std::string(error.what()), o.message) << c.name;
+                }
             }
             EXPECT_EQ(test::readFile(dir.file("same.obj")), c.input) << c.name << " " << o.output;
             EXPECT_EQ(dir.entries(), before) << c.name << " " << o.output;
