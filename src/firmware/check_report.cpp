@@ -227,6 +227,10 @@ int runCheck(const std::vector<std::string>& files, const std::string& device, b
             errors.write("tavik-cli check: " + partNameProblem(device) + "\n");
             return 2;
         }
+        if (const std::string problem = partCoreProblem(*part, "check"); !problem.empty()) {
+            errors.write("tavik-cli check: " + problem + "\n");
+            return 2;
+        }
     }
     try {
         AtomicOutput out("-");
@@ -243,7 +247,7 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
     std::vector<PartHandle> parts;
     for (const Part* part : kParts) parts.emplace_back(PartHandle(), part);
     const GputilsFolders folders = gputilsFolders();
-    for (const std::string& key : gputilsPartKeys(folders)) {
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
         if (findPart(key) != nullptr) continue;
         try {
             if (PartHandle part = lookupPart(key, folders)) parts.push_back(std::move(part));
@@ -251,12 +255,12 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
             errors.write(std::string("tavik-cli devices: ") + error.what() + "\n");
         }
     }
-    char line[200];
+    char line[320];
     if (json) {
         out.write("[");
     } else {
-        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %s\n", "part", "program words", "pages",
-                      "EEPROM", "banks", "RAM", "gpasm header", "source");
+        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %-9s %s\n", "part", "program words", "pages",
+                      "EEPROM", "banks", "RAM", "gpasm header", "source", "core");
         out.write(line);
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -264,17 +268,18 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
         int ram = 0;
         for (const RamRange& range : part.generalRam) ram += range.last - range.first + 1;
         const char* source = isBuiltIn(part) ? "built in" : "gputils";
+        const char* core = part.enhanced() ? "enhanced" : "classic";
         if (json) {
             std::snprintf(line, sizeof line,
                           "%s\n  {\"part\": %s, \"key\": %s, \"programWords\": %d, \"pages\": %d, \"eepromBytes\": %d, "
-                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\"}",
+                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\", \"core\": \"%s\"}",
                           i == 0 ? "" : ",", jsonQuoted(part.name).c_str(), jsonQuoted(part.key).c_str(), part.programWords,
                           part.pages(), part.eepromBytes, part.banks, ram, part.configWords, jsonQuoted(part.header).c_str(),
-                          isBuiltIn(part) ? "built-in" : "gputils");
+                          isBuiltIn(part) ? "built-in" : "gputils", core);
         } else {
-            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %s\n", static_cast<int>(part.name.size()),
+            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %-9s %s\n", static_cast<int>(part.name.size()),
                           part.name.data(), part.programWords, part.pages(), part.eepromBytes, part.banks, ram,
-                          static_cast<int>(part.header.size()), part.header.data(), source);
+                          static_cast<int>(part.header.size()), part.header.data(), source, core);
         }
         out.write(line);
     }
