@@ -91,6 +91,21 @@ void writeTextSummary(const std::string& file, const Part* part, const Firmware&
             }
         }
     }
+    for (int index = 2; part != nullptr && index < part->configWords; ++index) {
+        const FirmwareCell& cell = firmware.configWord(index);
+        text += "\n  config" + std::to_string(index + 1) + ": ";
+        if (!cell.isSet()) {
+            text += "not set";
+        } else {
+            text += hex4(cell.value);
+            for (const DecodedField& field : decodeConfig(*part, cell.value, index)) {
+                text += " " + std::string(field.field) + "=" + std::string(field.setting);
+            }
+        }
+    }
+    if (part != nullptr && part->enhanced()) {
+        text += "\n  dev ID:  " + (firmware.deviceId.isSet() ? hex4(firmware.deviceId.value) : std::string("not set"));
+    }
     text += "\n  ID:      ";
     if (!firmware.hasId()) {
         text += "not set";
@@ -144,6 +159,20 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
             first = false;
         }
         text += "}}";
+    }
+    for (int index = 2; part != nullptr && index < part->configWords; ++index) {
+        const FirmwareCell& cell = firmware.configWord(index);
+        text += ",\n  \"config" + std::to_string(index + 1) + "\": {\"word\": " + (cell.isSet() ? std::to_string(cell.value) : "null") +
+                ", \"fields\": {";
+        bool first = true;
+        for (const DecodedField& field : cell.isSet() ? decodeConfig(*part, cell.value, index) : std::vector<DecodedField>{}) {
+            text += (first ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
+            first = false;
+        }
+        text += "}}";
+    }
+    if (part != nullptr && part->enhanced()) {
+        text += ",\n  \"device_id\": " + (firmware.deviceId.isSet() ? std::to_string(firmware.deviceId.value) : std::string("null"));
     }
     text += ",\n  \"eeprom\": {\"bytes\": " + std::to_string(firmware.eepromCount()) + "}";
     out.write(text);
@@ -225,10 +254,6 @@ int runCheck(const std::vector<std::string>& files, const std::string& device, b
         part = handle.get();
         if (part == nullptr) {
             errors.write("tavik-cli check: " + partNameProblem(device) + "\n");
-            return 2;
-        }
-        if (const std::string problem = partCoreProblem(*part, "check"); !problem.empty()) {
-            errors.write("tavik-cli check: " + problem + "\n");
             return 2;
         }
     }

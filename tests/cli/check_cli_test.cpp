@@ -184,14 +184,18 @@ TEST(CliDevices, GputilsPartsFollowTheBuiltInOnes) {
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n') + 1);
 }
 
-TEST(CliDevices, EnhancedPartsAreNotListedYet) {
+TEST(CliDevices, EnhancedPartsAreCheckedButNotListedYet) {
     TempDir dir;
     if (runCli(dir.path(), "devices").out.find("PIC16F1938 ") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
-    for (const char* command : {"list --device 16f1938 x.hex", "check --device 16f1938 x.hex"}) {
-        const CliResult result = runCli(dir.path(), command);
-        EXPECT_EQ(result.status, 2) << command;
-        EXPECT_NE(result.err.find("PIC16F1938: the enhanced mid-range core is not supported by "), std::string::npos) << result.err;
-    }
+    const CliResult list = runCli(dir.path(), "list --device 16f1938 x.hex");
+    EXPECT_EQ(list.status, 2);
+    EXPECT_EQ(list.err, "tavik-cli list: PIC16F1938: the enhanced mid-range core is not supported by list yet (see tavik-cli devices)\n");
+    // A word at 8007h is the first configuration word, EEPROM byte 0 is at byte address 1E000h.
+    writeFile(dir.file("e.hex"), ":020000040001F9\n:02000E00E4FF0D\n:02E0000001001D\n:00000001FF\n");
+    const CliResult check = runCli(dir.path(), "check --device 16f1938 e.hex");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("  config:  3FE4h FOSC=INTOSC "), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("  EEPROM:  1 byte\n"), std::string::npos) << check.out;
 }
 
 TEST(CliDevices, APartWithoutDataNamesTheWayOut) {
