@@ -58,6 +58,12 @@ Instruction decodeInstruction(std::uint16_t word) {
         break;
     case OperandKind::None:
     case OperandKind::Invalid:
+    case OperandKind::FsrIncrement:  // the enhanced core's kinds: no classic row has them
+    case OperandKind::FsrOffset:
+    case OperandKind::FsrLiteral:
+    case OperandKind::Bank:
+    case OperandKind::Page:
+    case OperandKind::Relative:
         break;
     }
     if (row->kind == OperandKind::File) in.toFile = true;
@@ -69,6 +75,13 @@ std::uint16_t Instruction::canonicalWord() const {
     case OperandKind::Invalid:
     case OperandKind::Tris:
         return word;  // written as the word itself
+    case OperandKind::FsrIncrement:
+    case OperandKind::FsrOffset:
+    case OperandKind::FsrLiteral:
+    case OperandKind::Bank:
+    case OperandKind::Page:
+    case OperandKind::Relative:
+        return word;  // every bit is an operand's: one word for each
     case OperandKind::None:
         return row->canonical;
     case OperandKind::File:

@@ -13,6 +13,8 @@ enum class Op : std::uint8_t {
     Subwf, Decf, Iorwf, Andwf, Xorwf, Addwf, Movf, Comf, Incf, Decfsz, Rrf, Rlf, Swapf, Incfsz,
     Bcf, Bsf, Btfsc, Btfss, Call, Goto,
     Movlw, Retlw, Iorlw, Andlw, Xorlw, Sublw, Addlw,
+    // the enhanced core's own (enhanced_instruction.h)
+    Reset, Callw, Brw, Moviw, Movwi, Movlb, Movlp, Addfsr, Bra, Lslf, Lsrf, Asrf, Subwfb, Addwfc,
     Invalid,  // a word that is no instruction
 };
 
@@ -25,6 +27,13 @@ enum class OperandKind : std::uint8_t {
     Literal,   // MOVLW k
     Address,   // CALL k, GOTO k (11 bits)
     Tris,      // TRIS 5..7
+    // the enhanced core's own
+    FsrIncrement,  // MOVIW/MOVWI ++FSRn, --FSRn, FSRn++, FSRn--
+    FsrOffset,     // MOVIW/MOVWI k[FSRn] (k signed, 6 bits)
+    FsrLiteral,    // ADDFSR FSRn, k (k signed, 6 bits)
+    Bank,          // MOVLB k (5 bits)
+    Page,          // MOVLP k (7 bits)
+    Relative,      // BRA k (signed, 9 bits, from the next word)
     Invalid,
 };
 
@@ -113,6 +122,10 @@ struct Instruction {
     bool toFile;           // FileDest: d = 1
     std::uint8_t literal;  // Literal
     std::uint16_t address; // Address: the 11 bits of the word
+    // The enhanced core's operands.
+    std::uint8_t fsr = 0;     // FsrIncrement, FsrOffset, FsrLiteral: 0 for FSR0, 1 for FSR1
+    std::uint8_t mode = 0;    // FsrIncrement: 0 ++FSRn, 1 --FSRn, 2 FSRn++, 3 FSRn--
+    std::int16_t offset = 0;  // FsrOffset, FsrLiteral (-32..31), Relative (-256..255); Bank, Page: k
 
     Op op() const { return row->op; }
     OperandKind kind() const { return row->kind; }

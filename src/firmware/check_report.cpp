@@ -91,6 +91,21 @@ void writeTextSummary(const std::string& file, const Part* part, const Firmware&
             }
         }
     }
+    for (int index = 2; part != nullptr && index < part->configWords; ++index) {
+        const FirmwareCell& cell = firmware.configWord(index);
+        text += "\n  config" + std::to_string(index + 1) + ": ";
+        if (!cell.isSet()) {
+            text += "not set";
+        } else {
+            text += hex4(cell.value);
+            for (const DecodedField& field : decodeConfig(*part, cell.value, index)) {
+                text += " " + std::string(field.field) + "=" + std::string(field.setting);
+            }
+        }
+    }
+    if (part != nullptr && part->enhanced()) {
+        text += "\n  dev ID:  " + (firmware.deviceId.isSet() ? hex4(firmware.deviceId.value) : std::string("not set"));
+    }
     text += "\n  ID:      ";
     if (!firmware.hasId()) {
         text += "not set";
@@ -144,6 +159,20 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
             first = false;
         }
         text += "}}";
+    }
+    for (int index = 2; part != nullptr && index < part->configWords; ++index) {
+        const FirmwareCell& cell = firmware.configWord(index);
+        text += ",\n  \"config" + std::to_string(index + 1) + "\": {\"word\": " + (cell.isSet() ? std::to_string(cell.value) : "null") +
+                ", \"fields\": {";
+        bool first = true;
+        for (const DecodedField& field : cell.isSet() ? decodeConfig(*part, cell.value, index) : std::vector<DecodedField>{}) {
+            text += (first ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
+            first = false;
+        }
+        text += "}}";
+    }
+    if (part != nullptr && part->enhanced()) {
+        text += ",\n  \"device_id\": " + (firmware.deviceId.isSet() ? std::to_string(firmware.deviceId.value) : std::string("null"));
     }
     text += ",\n  \"eeprom\": {\"bytes\": " + std::to_string(firmware.eepromCount()) + "}";
     out.write(text);
@@ -243,7 +272,7 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
     std::vector<PartHandle> parts;
     for (const Part* part : kParts) parts.emplace_back(PartHandle(), part);
     const GputilsFolders folders = gputilsFolders();
-    for (const std::string& key : gputilsPartKeys(folders)) {
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
         if (findPart(key) != nullptr) continue;
         try {
             if (PartHandle part = lookupPart(key, folders)) parts.push_back(std::move(part));
@@ -251,12 +280,12 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
             errors.write(std::string("tavik-cli devices: ") + error.what() + "\n");
         }
     }
-    char line[200];
+    char line[320];
     if (json) {
         out.write("[");
     } else {
-        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %s\n", "part", "program words", "pages",
-                      "EEPROM", "banks", "RAM", "gpasm header", "source");
+        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %-9s %s\n", "part", "program words", "pages",
+                      "EEPROM", "banks", "RAM", "gpasm header", "source", "core");
         out.write(line);
     }
     for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -264,17 +293,18 @@ void writeDeviceList(ByteSink& out, bool json, ByteSink& errors) {
         int ram = 0;
         for (const RamRange& range : part.generalRam) ram += range.last - range.first + 1;
         const char* source = isBuiltIn(part) ? "built in" : "gputils";
+        const char* core = part.enhanced() ? "enhanced" : "classic";
         if (json) {
             std::snprintf(line, sizeof line,
                           "%s\n  {\"part\": %s, \"key\": %s, \"programWords\": %d, \"pages\": %d, \"eepromBytes\": %d, "
-                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\"}",
+                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\", \"core\": \"%s\"}",
                           i == 0 ? "" : ",", jsonQuoted(part.name).c_str(), jsonQuoted(part.key).c_str(), part.programWords,
                           part.pages(), part.eepromBytes, part.banks, ram, part.configWords, jsonQuoted(part.header).c_str(),
-                          isBuiltIn(part) ? "built-in" : "gputils");
+                          isBuiltIn(part) ? "built-in" : "gputils", core);
         } else {
-            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %s\n", static_cast<int>(part.name.size()),
+            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %-9s %s\n", static_cast<int>(part.name.size()),
                           part.name.data(), part.programWords, part.pages(), part.eepromBytes, part.banks, ram,
-                          static_cast<int>(part.header.size()), part.header.data(), source);
+                          static_cast<int>(part.header.size()), part.header.data(), source, core);
         }
         out.write(line);
     }

@@ -5,7 +5,7 @@ namespace tavik {
 
 Firmware::Span Firmware::programSpan() const {
     Span span;
-    for (int address = 0; address < kMaxProgramWords; ++address) {
+    for (int address = 0; address < static_cast<int>(program.size()); ++address) {
         if (!program[static_cast<std::size_t>(address)].isSet()) continue;
         if (span.count++ == 0) span.first = address;
         span.last = address;

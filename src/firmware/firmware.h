@@ -1,6 +1,7 @@
 // Firmware: the words an Intel HEX file sets in program memory, ID locations, configuration and EEPROM.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@ struct FirmwareCell {
 struct Firmware {
     static constexpr int kMaxProgramWords = 0x2000;
     static constexpr int kMaxEepromBytes = 0x100;
+    static constexpr int kMaxEnhancedProgramWords = 0x8000;  // the enhanced core's program counter
 
     HexFormat format = HexFormat::Inhx8m;  // Inhx32 once a type 02 or 04 record is read
     std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
@@ -42,6 +44,16 @@ struct Firmware {
     /// which are all the chip keeps.
     FirmwareCell wideConfig;
     FirmwareCell wideConfig2;  // the same for the second configuration word
+    /// The enhanced core's configuration words 3 to 5 (8009h-800Bh) and
+    /// their values as written when bits 14-15 were set.
+    std::array<FirmwareCell, 3> configMore{};
+    std::array<FirmwareCell, 3> wideConfigMore{};
+    FirmwareCell deviceId;  // the enhanced core's device ID word (8006h)
+
+    /// Configuration word `index` (0 for the first).
+    const FirmwareCell& configWord(int index) const {
+        return index == 0 ? config : index == 1 ? config2 : configMore[static_cast<std::size_t>(index - 2)];
+    }
     /// The part a compiler's trailer after the end record names (CCS writes
     /// ";PIC16F877"), as the file spells it; empty when there is none.
     std::string builtFor;

@@ -57,7 +57,12 @@ struct FaultRun {
 
 class Reader {
 public:
-    Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink) {}
+    Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink) {
+        if (part_ != nullptr && part_->enhanced()) {
+            firmware_.program.resize(Firmware::kMaxEnhancedProgramWords);
+            firmware_.wideProgram.resize(Firmware::kMaxEnhancedProgramWords);
+        }
+    }
 
     Firmware run(ByteSource& input) {
         // A line ends at LF, CR LF or a lone CR.
@@ -352,10 +357,45 @@ private:
     std::string memoriesText() const {
         const int programWords = part_ != nullptr ? part_->programWords : Firmware::kMaxProgramWords;
         const int eepromBytes = part_ != nullptr ? part_->eepromBytes : Firmware::kMaxEepromBytes;
+        if (part_ != nullptr && part_->enhanced()) {
+            std::string text = "program 0000h-" + hex(programWords - 1) + ", ID 8000h-8003h, device ID 8006h, configuration 8007h";
+            if (part_->configWords > 1) text += "-" + hex(kEnhancedConfigAddress + part_->configWords - 1);
+            if (eepromBytes > 0) text += ", EEPROM F000h-" + hex(kEnhancedEepromFirstAddress + eepromBytes - 1) + " (byte address 1E000h on)";
+            return text;
+        }
         std::string text = "program 0000h-" + hex(programWords - 1) + ", ID 2000h-2003h, configuration 2007h";
         if (part_ != nullptr && part_->configWords > 1) text += "-2008h";
         if (eepromBytes > 0) text += ", EEPROM 2100h-" + hex(kEepromFirstAddress + eepromBytes - 1);
         return text;
+    }
+
+    // A configuration word's cell -> the cell of its value as written; null for any other cell.
+    FirmwareCell* wideOf(const FirmwareCell* cell) {
+        if (cell == &firmware_.config) return &firmware_.wideConfig;
+        if (cell == &firmware_.config2) return &firmware_.wideConfig2;
+        for (std::size_t i = 0; i < firmware_.configMore.size(); ++i) {
+            if (cell == &firmware_.configMore[i]) return &firmware_.wideConfigMore[i];
+        }
+        return nullptr;
+    }
+
+    // The enhanced core's cell at a word address above program memory: ID
+    // 8000h-8003h, device ID 8006h, configuration words from 8007h, EEPROM
+    // from F000h; null outside them.
+    FirmwareCell* enhancedCell(std::uint64_t word, int eepromBytes, bool& fourteenBits) {
+        if (word >= kEnhancedIdFirstAddress && word < kEnhancedIdFirstAddress + kIdWords) {
+            return &firmware_.id[word - kEnhancedIdFirstAddress];
+        }
+        if (word == kEnhancedDeviceIdAddress) return &firmware_.deviceId;
+        if (word >= kEnhancedConfigAddress && word < static_cast<std::uint64_t>(kEnhancedConfigAddress + part_->configWords)) {
+            const auto index = static_cast<int>(word - kEnhancedConfigAddress);
+            return index == 0 ? &firmware_.config : index == 1 ? &firmware_.config2 : &firmware_.configMore[static_cast<std::size_t>(index - 2)];
+        }
+        if (word >= kEnhancedEepromFirstAddress && word < static_cast<std::uint64_t>(kEnhancedEepromFirstAddress + eepromBytes)) {
+            fourteenBits = false;
+            return &firmware_.eeprom[word - kEnhancedEepromFirstAddress];
+        }
+        return nullptr;
     }
 
     void data(unsigned address, std::size_t count) {
@@ -387,6 +427,8 @@ private:
             std::uint16_t kept = value;
             if (word < static_cast<std::uint64_t>(programWords)) {
                 cell = &firmware_.program[word];
+            } else if (part_ != nullptr && part_->enhanced()) {
+                cell = enhancedCell(word, eepromBytes, fourteenBits);
             } else if (word >= kIdFirstAddress && word < kIdFirstAddress + kIdWords) {
                 cell = &firmware_.id[word - kIdFirstAddress];
             } else if (word == kConfigAddress) {
@@ -401,11 +443,11 @@ private:
                 outside.add(word, column);
                 continue;
             }
-            if ((cell == &firmware_.config || cell == &firmware_.config2) && value > kMaxWordValue) {
+            if (wideOf(cell) != nullptr && value > kMaxWordValue) {
                 // XC8 and HI-TECH write the unused bits 14-15 as ones: the
                 // chip keeps the 14 bits, and so does the model.
                 kept = static_cast<std::uint16_t>(value & kMaxWordValue);
-                (cell == &firmware_.config ? firmware_.wideConfig : firmware_.wideConfig2) = {value, line_};
+                *wideOf(cell) = {value, line_};
                 report(line_, column, DiagnosticKind::UnusedBits,
                        "configuration word " + hex(value) + " has bits 14-15 set, which the chip does not keep; "
                        "its 14 bits " + hex(kept) + " are read");

@@ -71,6 +71,10 @@ int listFirmware(const std::string& device, const std::string& format, const std
         errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
         return 2;
     }
+    if (const std::string problem = partCoreProblem(*part, "list"); !problem.empty()) {
+        errors.write("tavik-cli list: " + problem + "\n");
+        return 2;
+    }
     const ListingFormat* writer = findListingFormat(format);
     if (writer == nullptr) {
         errors.write("tavik-cli list: unknown format '" + format + "'\n");

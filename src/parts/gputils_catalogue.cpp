@@ -58,10 +58,11 @@ std::string readPartFile(const std::string& path) {
     return text;
 }
 
-// Whether a linker script's configuration words start at 2007h: a 14-bit
-// part of the classic core (the enhanced core has them at 8007h, others
-// elsewhere); nullopt when the script names no configuration words.
-std::optional<bool> classicScript(std::string_view text) {
+// Where a linker script's configuration words start: 2007h on the classic
+// core, 8007h on the enhanced core, elsewhere on other cores.
+enum class ScriptCore { NoConfig, Classic, Enhanced, Other };
+
+ScriptCore scriptCore(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -70,10 +71,12 @@ std::optional<bool> classicScript(std::string_view text) {
         pos = end + 1;
         if ((line.find("NAME=.config ") != std::string_view::npos || line.find("NAME=config ") != std::string_view::npos) &&
             line.find("CODEPAGE") != std::string_view::npos) {
-            return line.find("START=0x2007") != std::string_view::npos;
+            if (line.find("START=0x2007") != std::string_view::npos) return ScriptCore::Classic;
+            if (line.find("START=0x8007") != std::string_view::npos) return ScriptCore::Enhanced;
+            return ScriptCore::Other;
         }
     }
-    return std::nullopt;
+    return ScriptCore::NoConfig;
 }
 
 }  // namespace
@@ -115,12 +118,14 @@ std::shared_ptr<const LoadedPart> loadGputilsPart(std::string_view name, const G
     const std::string linker = header.empty() ? "" : findIn(folders.linkerScripts, key + "_g.lkr");
     if (header.empty() || linker.empty()) return nullptr;
     std::string linkerText = readPartFile(linker);
-    if (classicScript(linkerText) == std::optional<bool>(false)) return nullptr;  // another core's part
+    if (scriptCore(linkerText) == ScriptCore::Other) return nullptr;  // another core's part
     PartFiles files{header, readPartFile(header), linker, std::move(linkerText)};
     return readGputilsPart(key, std::move(files));
 }
 
-std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders) {
+std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders) { return gputilsPartKeys(folders, false); }
+
+std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders, bool enhancedToo) {
     std::set<std::string> keys;
     for (const std::string& folder : folders.linkerScripts) {
         std::error_code error;
@@ -132,7 +137,8 @@ std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders) {
             if (keys.count(key) != 0 || findIn(folders.headers, "p" + key + ".inc").empty()) continue;
             std::ifstream in(it->path());
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            if (classicScript(text) == std::optional<bool>(true)) keys.insert(key);
+            const ScriptCore core = scriptCore(text);
+            if (core == ScriptCore::Classic || (enhancedToo && core == ScriptCore::Enhanced)) keys.insert(key);
         }
     }
     return {keys.begin(), keys.end()};

@@ -27,10 +27,14 @@ GputilsFolders gputilsFolders(const char* headerPath, const char* linkerPath, co
 
 /// The part `name` ("16f887", "PIC16F887", "p16f887" ...) read from its two
 /// files; null when either file is not in the folders. Throws PartDataError
-/// when a file cannot be read or is not a part file of the classic core.
+/// when a file cannot be read or is not a part file of the classic or the
+/// enhanced mid-range core.
 std::shared_ptr<const LoadedPart> loadGputilsPart(std::string_view name, const GputilsFolders& folders);
 
 /// The keys of the classic-core parts that have both files, in name order.
 std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders);
+
+/// The same, with the enhanced core's parts too when `enhancedToo`.
+std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders, bool enhancedToo);
 
 }  // namespace tavik

@@ -1,4 +1,5 @@
-// Reading a classic-core part from gputils' header and linker script.
+// Reading a part of the classic or the enhanced mid-range core from gputils'
+// header and linker script.
 #include "parts/gputils_part.h"
 
 #include <algorithm>
@@ -16,7 +17,11 @@ PartDataError::PartDataError(std::string file, int line, const std::string& mess
 
 namespace {
 
-constexpr int kClassicTopAddress = 0x1FF;  // four banks of 80h
+constexpr int kClassicTopAddress = 0x1FF;   // four banks of 80h
+constexpr int kEnhancedTopAddress = 0xFFF;  // 32 banks of 80h
+constexpr int kEnhancedCoreRegisterLast = 0x0B;  // INDF0 to INTCON
+constexpr std::uint16_t kEnhancedCommonFirst = 0x70;  // common RAM, reached from every bank
+constexpr std::uint16_t kEnhancedCommonLast = 0x7F;
 
 std::string upper(std::string_view text) {
     std::string out(text);
@@ -234,8 +239,11 @@ private:
             facts_.bits.push_back({bitsOf_, w[0], value, number});
             break;
         case Section::Config:
-            if (value > kMaxWordValue) fail(number, "configuration symbol " + shown(w[0]) + " is " + hexText(value) + ", wider than 14 bits");
-            facts_.config.back().options.push_back({w[0], value, number, paragraph_});
+            // The enhanced core's headers write the 16-bit word with bits 14-15 set (FFF8h).
+            if (value > kMaxWordValue && (value | kMaxWordValue) != 0xFFFF) {
+                fail(number, "configuration symbol " + shown(w[0]) + " is " + hexText(value) + ", wider than 14 bits");
+            }
+            facts_.config.back().options.push_back({w[0], value & kMaxWordValue, number, paragraph_});
             break;
         case Section::None: break;
         }
@@ -255,7 +263,7 @@ private:
             const long first = number(trim(item.substr(0, dash)), line);
             const long last = dash == std::string_view::npos ? first : number(trim(item.substr(dash + 1)), line);
             if (first > last) fail(line, "__BADRAM range " + shown(item) + " runs backwards");
-            if (last > kClassicTopAddress) fail(line, "__BADRAM address " + hexText(last) + " is beyond the classic core's four banks");
+            if (last > kEnhancedTopAddress) fail(line, "__BADRAM address " + hexText(last) + " is beyond the enhanced core's 32 banks");
             facts_.badRam.push_back({RamRange{static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last)}, line});
             any = true;
         }
@@ -287,6 +295,7 @@ struct LinkerFacts {
 
 LinkerFacts readLinker(const std::string& path, std::string_view text) {
     LinkerFacts facts;
+    std::vector<bool> skipping;  // per open #IFDEF: whether its lines are left out
     std::size_t pos = 0;
     int number = 0;
     while (pos < text.size()) {
@@ -299,6 +308,21 @@ LinkerFacts readLinker(const std::string& path, std::string_view text) {
         const std::vector<std::string_view> w = words(line);
         if (w.empty()) continue;
         const std::string directive = upper(w[0]);
+        // #IFDEF _DEBUGCODESTART ... #ELSE ... #FI: nothing is defined, so
+        // the #ELSE branch (the part without a debugger) is read.
+        if (directive == "#IFDEF" || directive == "#IFNDEF") {
+            skipping.push_back(directive == "#IFDEF");
+            continue;
+        }
+        if (directive == "#ELSE" && !skipping.empty()) {
+            skipping.back() = !skipping.back();
+            continue;
+        }
+        if (directive == "#FI" && !skipping.empty()) {
+            skipping.pop_back();
+            continue;
+        }
+        if (std::find(skipping.begin(), skipping.end(), true) != skipping.end()) continue;
         if (directive != "CODEPAGE" && directive != "DATABANK" && directive != "SHAREBANK") continue;
         LinkerFacts::Range range{w[0], {}, -1, -1, false, number};
         for (std::size_t i = 1; i < w.size(); ++i) {
@@ -327,7 +351,7 @@ LinkerFacts readLinker(const std::string& path, std::string_view text) {
 // --- putting the part together ----------------------------------------------------
 
 // The set of 9-bit addresses as flags.
-using AddressSet = std::array<bool, kClassicTopAddress + 1>;
+using AddressSet = std::array<bool, kEnhancedTopAddress + 1>;
 
 std::vector<RamRange> rangesOf(const AddressSet& set, int top) {
     std::vector<RamRange> out;
@@ -383,6 +407,14 @@ private:
         part.eepromBytes = 0;
         part.configWords = 0;
         for (const LinkerFacts::Range& r : linker.ranges) {
+            // The enhanced core has its configuration words at 8007h.
+            if (r.kind == "CODEPAGE" && bare(r.name) == "CONFIG" && r.start == kEnhancedConfigAddress) part.core = CoreKind::Enhanced;
+        }
+        if (part.enhanced()) {
+            enhancedMemories(linker);
+            return;
+        }
+        for (const LinkerFacts::Range& r : linker.ranges) {
             if (r.kind != "CODEPAGE") continue;
             if (r.start < kIdFirstAddress) {
                 if (r.end >= 0x2000) failLinker(r.line, "program memory past 1FFFh");
@@ -403,15 +435,48 @@ private:
         if (part.configWords == 0) failLinker(0, "no .config CODEPAGE: not a linker script of a 14-bit part");
     }
 
+    // The enhanced core's memories: program memory below 8000h, the
+    // configuration words from 8007h (up to 800Bh), EEPROM at F000h.
+    void enhancedMemories(const LinkerFacts& linker) {
+        Part& part = p_.part;
+        for (const LinkerFacts::Range& r : linker.ranges) {
+            if (r.kind != "CODEPAGE") continue;
+            if (r.start < kEnhancedIdFirstAddress) {
+                if (r.end >= kEnhancedMaxProgramWords) failLinker(r.line, "program memory past 7FFFh");
+                part.programWords = std::max<int>(part.programWords, static_cast<int>(r.end) + 1);
+            } else if (bare(r.name) == "CONFIG") {
+                if (r.start != kEnhancedConfigAddress || r.end >= kEnhancedConfigAddress + kEnhancedMaxConfigWords) {
+                    failLinker(r.line, "configuration words at " + hexText(r.start) + "-" + hexText(r.end) +
+                                           ": not a part of the enhanced 14-bit core (8007h to 800Bh)");
+                }
+                part.configWords = static_cast<int>(r.end - r.start) + 1;
+            } else if (r.start == kEnhancedEepromFirstAddress) {
+                if (r.end >= kEnhancedEepromFirstAddress + 0x100) failLinker(r.line, "more than 256 bytes of EEPROM");
+                part.eepromBytes = static_cast<int>(r.end - r.start) + 1;
+            }
+        }
+        if (part.programWords == 0) failLinker(0, "no program memory (no CODEPAGE below 8000h): not a linker script of a part");
+    }
+
     void registerFile(const HeaderFacts& header) {
         Part& part = p_.part;
+        const bool enhanced = part.enhanced();
         if (!header.maxRam) failHeader(0, "no __MAXRAM: not a part header");
-        if (*header.maxRam > kClassicTopAddress || *header.maxRam < 0x0B) {
+        if (!enhanced && (*header.maxRam > kClassicTopAddress || *header.maxRam < 0x0B)) {
             failHeader(header.maxRamLine, "__MAXRAM " + hexText(*header.maxRam) + ": not a part of the classic 14-bit core");
+        }
+        if (enhanced && (*header.maxRam > kEnhancedTopAddress || *header.maxRam < 0x7F)) {
+            failHeader(header.maxRamLine, "__MAXRAM " + hexText(*header.maxRam) + ": not a part of the enhanced 14-bit core");
         }
         maxRam_ = static_cast<int>(*header.maxRam);
         part.banks = maxRam_ / kBankSize + 1;
-        if (part.banks == 3) part.banks = 4;  // RP1 selects banks 2 and 3 together
+        if (!enhanced && part.banks == 3) part.banks = 4;  // RP1 selects banks 2 and 3 together
+        for (const auto& [range, line] : header.badRam) {
+            if (range.last > maxRam_) {
+                failHeader(line, "__BADRAM address " + hexText(range.last) +
+                                     (enhanced ? " is above __MAXRAM " + hexText(maxRam_) : std::string(" is beyond the classic core's four banks")));
+            }
+        }
         top_ = part.banks * kBankSize;
         if (header.registers.empty()) failHeader(0, "no register definitions: not a part header");
         for (const auto& [range, line] : header.badRam) {
@@ -467,14 +532,30 @@ private:
                 for (long a = r.start; a <= r.end; ++a) {
                     if (register_[static_cast<std::size_t>(a)]) failLinker(r.line, "general RAM at " + hexText(a) + " where the header has a register");
                     if (bad_[static_cast<std::size_t>(a)]) {
-                        if (a >= 2 * kBankSize) scriptOfLargerPart = true;
+                        if (a >= 2 * kBankSize && !part.enhanced()) scriptOfLargerPart = true;
                         continue;
                     }
                     general_[static_cast<std::size_t>(a)] = true;
                 }
             }
         }
-        if (scriptOfLargerPart) {
+        if (part.enhanced()) {
+            // The enhanced core's common RAM: 70h-7Fh in every bank, whatever
+            // the script calls it (some parts' scripts give it to USB as
+            // protected dual-port RAM).
+            for (int a = kEnhancedCommonFirst; a <= kEnhancedCommonLast; ++a) {
+                if (register_[static_cast<std::size_t>(a)] || bad_[static_cast<std::size_t>(a)]) {
+                    failHeader(0, "no common RAM at 70h-7Fh: not a part of the enhanced core");
+                }
+                general_[static_cast<std::size_t>(a)] = true;
+            }
+            for (int bank = 1; bank < part.banks; ++bank) {
+                const int first = bank * kBankSize + kEnhancedCommonFirst;
+                for (int a = first; a < first + 0x10; ++a) general_[static_cast<std::size_t>(a)] = false;
+                addMirror(first, first + 0x0F, kEnhancedCommonFirst);
+            }
+            part.sharedRam = RamRange{kEnhancedCommonFirst, kEnhancedCommonLast};
+        } else if (scriptOfLargerPart) {
             // The script is the one of the part's 368-byte sibling, which the
             // header contradicts: like the PIC16F873 and 874, the part has
             // 192 bytes, banks 0 and 1, and banks 2 and 3 reach them.
@@ -521,9 +602,16 @@ private:
                 if (all.size() == 1) part.sharedRam = all.front();
             }
         }
+        // The enhanced core reaches its core registers (00h-0Bh) from every bank.
+        for (int bank = 1; part.enhanced() && bank < part.banks; ++bank) {
+            const int first = bank * kBankSize;
+            bool all = true;
+            for (int a = first; a <= first + kEnhancedCoreRegisterLast; ++a) all = all && free(a);
+            if (all) addMirror(first, first + kEnhancedCoreRegisterLast, 0);
+        }
         // The registers the datasheets mirror.
         for (const MirrorRule& rule : kClassicMirrorRules) {
-            if (!register_[rule.home]) continue;
+            if (part.enhanced() || !register_[rule.home]) continue;
             for (int bank = 0; bank < part.banks; ++bank) {
                 const bool reached = rule.banks == MirrorBanks::Every ||
                                      (part.banks == 4 && rule.banks == MirrorBanks::FourBankBank2 && bank == 2) ||
@@ -594,11 +682,12 @@ private:
 
     void config(const HeaderFacts& header) {
         for (const HeaderFacts::ConfigSection& section : header.config) {
-            long address = section.symbol == "_CONFIG2" ? kConfigAddress + 1 : kConfigAddress;
+            const long first = p_.part.configAddress();
+            long address = section.symbol == "_CONFIG2" ? first + 1 : first;
             if (const auto found = header.configAddresses.find(section.symbol); found != header.configAddresses.end()) {
                 address = found->second;
             }
-            const long index = address - kConfigAddress;
+            const long index = address - first;
             if (index < 0 || index >= p_.part.configWords) {
                 failHeader(section.line, section.symbol + " at " + hexText(address) + " is not a configuration word of " + files_.linkerPath);
             }

@@ -95,7 +95,7 @@ inline constexpr std::array<MirrorRule, 10> kClassicMirrorRules{{
 
 /// The part whose files `files` holds, `key` being its short name ("16f887").
 /// Throws PartDataError naming the file and line when a file is not a part
-/// file of the classic 14-bit core or contradicts itself.
+/// file of the classic or the enhanced 14-bit core or contradicts itself.
 std::shared_ptr<const LoadedPart> readGputilsPart(std::string_view key, PartFiles files);
 
 /// "16f887" for "16f887", "pic16f887", "PIC16F887" and gputils' "p16f887":

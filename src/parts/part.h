@@ -21,6 +21,17 @@ inline constexpr int kPageWords = 0x800;        // one page of program memory (2
 inline constexpr int kBankSize = 0x80;          // one bank of the register file
 inline constexpr int kMaxWordValue = 0x3FFF;    // a 14-bit word
 
+/// The enhanced core's hex file word addresses: ID 8000h-8003h, the device ID
+/// at 8006h, configuration words from 8007h (up to five), EEPROM byte n at
+/// word F000h + n (byte address 1E000h in the file).
+inline constexpr int kEnhancedIdFirstAddress = 0x8000;
+inline constexpr int kEnhancedDeviceIdAddress = 0x8006;
+inline constexpr int kEnhancedConfigAddress = 0x8007;
+inline constexpr int kEnhancedEepromFirstAddress = 0xF000;
+inline constexpr int kEnhancedMaxConfigWords = 5;
+inline constexpr int kEnhancedMaxBanks = 32;      // BSR<4:0>
+inline constexpr int kEnhancedMaxProgramWords = 0x8000;
+
 /// One special function register at its full 9-bit address (bank bits RP1:RP0
 /// on top of the 7-bit operand), with the datasheet's name and bit names.
 struct RegisterInfo {
@@ -85,11 +96,17 @@ struct Part {
     std::span<const Mirror> mirrors;
     std::span<const ConfigField> configFields;
     CoreKind core = CoreKind::Classic;
-    int configWords = 1;          // configuration words from 2007h on
+    int configWords = 1;          // configuration words from 2007h on (8007h on the enhanced core)
     int calibrationWord = -1;     // the program word holding the OSCCAL RETLW, or -1
 
     /// Pages of 2K words of program memory.
     constexpr int pages() const { return (programWords + kPageWords - 1) / kPageWords; }
+
+    constexpr bool enhanced() const { return core == CoreKind::Enhanced; }
+    /// The hex file word address of the first configuration word, ID location and EEPROM byte.
+    constexpr int configAddress() const { return enhanced() ? kEnhancedConfigAddress : kConfigAddress; }
+    constexpr int idFirstAddress() const { return enhanced() ? kEnhancedIdFirstAddress : kIdFirstAddress; }
+    constexpr int eepromFirstAddress() const { return enhanced() ? kEnhancedEepromFirstAddress : kEepromFirstAddress; }
 };
 
 // --- building the tables --------------------------------------------------
@@ -131,9 +148,9 @@ constexpr bool partIsConsistent(const Part& part) {
         if (mirror.first > mirror.last || mirror.last >= top) return false;
         if (mirror.home + (mirror.last - mirror.first) >= mirror.first) return false;  // home lies below
     }
-    std::array<std::uint16_t, 2> used{};
+    std::array<std::uint16_t, kEnhancedMaxConfigWords> used{};
     for (const ConfigField& field : part.configFields) {
-        if (field.word < 0 || field.word >= part.configWords || field.word >= 2) return false;
+        if (field.word < 0 || field.word >= part.configWords || field.word >= kEnhancedMaxConfigWords) return false;
         std::uint16_t& taken = used[static_cast<std::size_t>(field.word)];
         if ((taken & field.mask) != 0 || field.settings.empty()) return false;
         taken = static_cast<std::uint16_t>(taken | field.mask);
@@ -141,8 +158,10 @@ constexpr bool partIsConsistent(const Part& part) {
             if ((setting.bits & ~field.mask) != 0) return false;
         }
     }
-    return part.programWords > 0 && part.programWords <= 0x2000 && part.eepromBytes <= 0x100 &&
-           part.banks >= 1 && part.banks <= 4 && part.configWords >= 1 && part.configWords <= 2 &&
+    const bool enhanced = part.core == CoreKind::Enhanced;
+    return part.programWords > 0 && part.programWords <= (enhanced ? kEnhancedMaxProgramWords : 0x2000) &&
+           part.eepromBytes <= 0x100 && part.banks >= 1 && part.banks <= (enhanced ? kEnhancedMaxBanks : 4) &&
+           part.configWords >= 1 && part.configWords <= (enhanced ? kEnhancedMaxConfigWords : 2) &&
            part.calibrationWord < part.programWords;
 }
 

@@ -472,7 +472,13 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
         if (part->key == partKey(key)) return part.get();
     }
     try {
-        if (PartHandle part = lookupPart(key)) return readParts_.emplace_back(std::move(part)).get();
+        if (PartHandle part = lookupPart(key)) {
+            if (const std::string problem = partCoreProblem(*part, "tavik-view"); !problem.empty()) {
+                showError(QString::fromStdString(problem));
+                return nullptr;
+            }
+            return readParts_.emplace_back(std::move(part)).get();
+        }
     } catch (const PartDataError& error) {
         showError(QString::fromStdString(error.what()));
     }

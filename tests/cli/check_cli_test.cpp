@@ -151,9 +151,9 @@ TEST(CliDevices, ListsEveryPartWithItsMemories) {
     // Without gputils' files: the fifteen built-in parts alone.
     const CliResult result = runCli(dir.path(), "devices", "", kNoGputils);
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.out.find("PIC16F84               1024      1       64      2    68  p16f84.inc     built in\n"),
+    EXPECT_NE(result.out.find("PIC16F84               1024      1       64      2    68  p16f84.inc     built in  classic\n"),
               std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("PIC16F877A             8192      4      256      4   368  p16f877a.inc   built in\n"),
+    EXPECT_NE(result.out.find("PIC16F877A             8192      4      256      4   368  p16f877a.inc   built in  classic\n"),
               std::string::npos);
     EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 16);
     EXPECT_EQ(result.err, "");
@@ -162,24 +162,40 @@ TEST(CliDevices, ListsEveryPartWithItsMemories) {
 TEST(CliDevices, GputilsPartsFollowTheBuiltInOnes) {
     TempDir dir;
     const CliResult text = runCli(dir.path(), "devices");
-    if (text.out.find("gputils\n") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
+    if (text.out.find(" gputils ") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
     EXPECT_EQ(text.status, 0);
     EXPECT_EQ(text.err, "");
-    EXPECT_NE(text.out.find("PIC16F887              8192      4      256      4   368  p16f887.inc    gputils\n"),
+    EXPECT_NE(text.out.find("PIC16F887              8192      4      256      4   368  p16f887.inc    gputils   classic\n"),
               std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("PIC12F675              1024      1      128      2    64  p12f675.inc    gputils\n"),
+    EXPECT_NE(text.out.find("PIC12F675              1024      1      128      2    64  p12f675.inc    gputils   classic\n"),
               std::string::npos) << text.out;
-    EXPECT_EQ(text.out.find("PIC16F1847"), std::string::npos);  // the enhanced core is not read yet
-    EXPECT_EQ(text.out.find("PIC16F84 ", text.out.find("gputils\n")), std::string::npos);  // built in once
+    // The enhanced core's parts, with their own memories.
+    EXPECT_NE(text.out.find("PIC16F1938            16384      8      256     32  1024  p16f1938.inc   gputils   enhanced\n"),
+              std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find("PIC16F84 ", text.out.find(" gputils ")), std::string::npos);  // built in once
     const CliResult json = runCli(dir.path(), "devices --json");
     EXPECT_EQ(json.status, 0);
     EXPECT_EQ(json.out.rfind("[\n  {\"part\": \"PIC16F84\", \"key\": \"16f84\", \"programWords\": 1024, \"pages\": 1, "
                              "\"eepromBytes\": 64, \"banks\": 2, \"ram\": 68, \"configWords\": 1, \"header\": "
-                             "\"p16f84.inc\", \"source\": \"built-in\"},\n", 0), 0u) << json.out;
+                             "\"p16f84.inc\", \"source\": \"built-in\", \"core\": \"classic\"},\n", 0), 0u) << json.out;
     EXPECT_NE(json.out.find("{\"part\": \"PIC16F887\", \"key\": \"16f887\", \"programWords\": 8192, \"pages\": 4, "
                             "\"eepromBytes\": 256, \"banks\": 4, \"ram\": 368, \"configWords\": 2, \"header\": "
-                            "\"p16f887.inc\", \"source\": \"gputils\"}"), std::string::npos);
+                            "\"p16f887.inc\", \"source\": \"gputils\", \"core\": \"classic\"}"), std::string::npos);
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n') + 1);
+}
+
+TEST(CliDevices, EnhancedPartsAreCheckedButNotListedYet) {
+    TempDir dir;
+    if (runCli(dir.path(), "devices").out.find("PIC16F1938 ") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
+    const CliResult list = runCli(dir.path(), "list --device 16f1938 x.hex");
+    EXPECT_EQ(list.status, 2);
+    EXPECT_EQ(list.err, "tavik-cli list: PIC16F1938: the enhanced mid-range core is not supported by list yet (see tavik-cli devices)\n");
+    // A word at 8007h is the first configuration word, EEPROM byte 0 is at byte address 1E000h.
+    writeFile(dir.file("e.hex"), ":020000040001F9\n:02000E00E4FF0D\n:02E0000001001D\n:00000001FF\n");
+    const CliResult check = runCli(dir.path(), "check --device 16f1938 e.hex");
+    EXPECT_EQ(check.status, 0) << check.err;
+    EXPECT_NE(check.out.find("  config:  3FE4h FOSC=INTOSC "), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find("  EEPROM:  1 byte\n"), std::string::npos) << check.out;
 }
 
 TEST(CliDevices, APartWithoutDataNamesTheWayOut) {
