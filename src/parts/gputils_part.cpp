@@ -378,7 +378,7 @@ public:
         part.core = CoreKind::Classic;
         memories(linker);
         registerFile(header);
-        ram(header, linker);
+        ram(linker);
         bits(header);
         config(header);
         part.registers = p_.registers;
@@ -519,7 +519,7 @@ private:
         p_.mirrors.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(last), static_cast<std::uint16_t>(home)});
     }
 
-    void ram(const HeaderFacts& header, const LinkerFacts& linker) {
+    void ram(const LinkerFacts& linker) {
         Part& part = p_.part;
         std::vector<const LinkerFacts::Range*> shareHomes;
         std::vector<const LinkerFacts::Range*> shareCopies;
