@@ -140,15 +140,22 @@ void AtomicOutput::createTemporaryFile(int folderFd) {
     std::random_device random;
     for (int attempt = 0;; ++attempt) {
         std::string candidate = stem + std::to_string(random() % 1000000000u);
-        const int fd = ::openat(tempFolder_.get(), candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0) {
+        // A signal between creating the file and handing its name to the
+        // signal handler would leave it behind: the two go together.
+        int error = 0;
+        withSignalsHeld([&] {
+            const int fd = ::openat(tempFolder_.get(), candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                error = errno;
+                return;
+            }
             ownFd_ = FileDescriptor(fd);
             fd_ = fd;
             tempName_ = std::move(candidate);
             registered_ = registerTemporaryFile(tempFolder_.get(), tempName_);
-            return;
-        }
-        if (errno != EEXIST || attempt > 100) fail("cannot create the output file", errno);
+        });
+        if (error == 0) return;
+        if (error != EEXIST || attempt > 100) fail("cannot create the output file", error);
     }
 }
 
