@@ -1,4 +1,5 @@
 // Part: the facts of one PIC16 mid-range part (memories, banks, register file, configuration word).
+// The whole-firmware tools read parts from here; the fixed disassembler keeps its own frozen maps.
 #pragma once
 
 #include <algorithm>

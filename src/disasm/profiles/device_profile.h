@@ -1,4 +1,5 @@
 // DeviceProfile: a device's register rows and RAM layout, and the checks over them.
+// The fixed disassembler keeps these maps of its own (not src/parts/): its listing is frozen, quirks included.
 #pragma once
 
 #include <cstddef>
