@@ -31,17 +31,21 @@ const OpcodeRow* rowOf(std::uint16_t word) {
     return &*row;
 }
 
+// A 6-bit or 9-bit two's complement field as a number.
+constexpr std::int16_t signedField(unsigned value, int bits) {
+    const int v = static_cast<int>(value & ((1u << bits) - 1));
+    return static_cast<std::int16_t>(v >= (1 << (bits - 1)) ? v - (1 << bits) : v);
+}
+
 }  // namespace
 
-Instruction decodeInstruction(std::uint16_t word) {
-    word &= 0x3FFF;
-    const OpcodeRow* row = rowOf(word);
-    Instruction in{row, word, 0, 0, false, 0, 0};
-    switch (row->kind) {
+Instruction instructionOf(const OpcodeRow& row, std::uint16_t word) {
+    Instruction in{&row, word, 0, 0, false, 0, 0};
+    switch (row.kind) {
     case OperandKind::File:
     case OperandKind::FileDest:
         in.file = static_cast<std::uint8_t>(word & 0x7F);
-        in.toFile = (word & 0x80) != 0;
+        in.toFile = row.kind == OperandKind::File || (word & 0x80) != 0;
         break;
     case OperandKind::FileBit:
         in.file = static_cast<std::uint8_t>(word & 0x7F);
@@ -56,18 +60,34 @@ Instruction decodeInstruction(std::uint16_t word) {
     case OperandKind::Address:
         in.address = static_cast<std::uint16_t>(word & 0x7FF);
         break;
-    case OperandKind::None:
-    case OperandKind::Invalid:
-    case OperandKind::FsrIncrement:  // the enhanced core's kinds: no classic row has them
+    case OperandKind::FsrIncrement:
+        in.fsr = static_cast<std::uint8_t>((word >> 2) & 1);
+        in.mode = static_cast<std::uint8_t>(word & 3);
+        break;
     case OperandKind::FsrOffset:
     case OperandKind::FsrLiteral:
+        in.fsr = static_cast<std::uint8_t>((word >> 6) & 1);
+        in.offset = signedField(word, 6);
+        break;
     case OperandKind::Bank:
+        in.offset = static_cast<std::int16_t>(word & 0x1F);
+        break;
     case OperandKind::Page:
+        in.offset = static_cast<std::int16_t>(word & 0x7F);
+        break;
     case OperandKind::Relative:
+        in.offset = signedField(word, 9);
+        break;
+    case OperandKind::None:
+    case OperandKind::Invalid:
         break;
     }
-    if (row->kind == OperandKind::File) in.toFile = true;
     return in;
+}
+
+Instruction decodeInstruction(std::uint16_t word) {
+    word &= 0x3FFF;
+    return instructionOf(*rowOf(word), word);
 }
 
 std::uint16_t Instruction::canonicalWord() const {

@@ -142,4 +142,8 @@ struct Instruction {
 /// Decodes a 14-bit word (bits above 13 are ignored).
 Instruction decodeInstruction(std::uint16_t word);
 
+/// The word `word` read by its table row `row`: the operand fields the row's
+/// kind has, of either core.
+Instruction instructionOf(const OpcodeRow& row, std::uint16_t word);
+
 }  // namespace tavik
