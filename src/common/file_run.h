@@ -10,7 +10,7 @@
 
 namespace tavik {
 
-/// The paths a program's window starts with; tavik-cli takes the same ones
+/// The paths a program's window starts with; the command line takes the same ones
 /// when none are given.
 struct DefaultPaths {
     const char* input;

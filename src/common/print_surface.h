@@ -32,7 +32,7 @@ public:
 };
 
 /// A surface that shows nothing, at no cost: where the echo goes when nobody
-/// looks (tavik-cli without --echo, benchmarks).
+/// looks (the command line without --echo, benchmarks).
 class NullSurface final : public PrintSurface {
 public:
     void printItem(std::string_view) override {}

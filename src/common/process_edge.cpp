@@ -1,4 +1,4 @@
-// The two edges of every program, the window's and tavik-cli's: set-up, signals and the one catch.
+// The two edges of every program, the window's and the command line's: set-up, signals and the one catch.
 #include "common/process_edge.h"
 
 #include <fcntl.h>

@@ -10,7 +10,7 @@
 namespace tavik {
 
 /// What the disassembler's lenient reading of a file leaves out or reads
-/// otherwise than it means: tavik-cli tells the user, the listing stays as it is.
+/// otherwise than it means: the command line tells the user, the listing stays as it is.
 struct HexImageNotes {
     long records = 0;             // ":" starts seen
     long wordsBeyondImage = 0;    // program words from word 1024 on (below the ID locations), not listed

@@ -26,7 +26,7 @@ inline constexpr DisassemblerConfig kTavikMax{
 inline constexpr DisassemblerConfig kTavikMaxR2{
     .programName = "tavik-max-r2", .profile = &kF877, .labels = &kLabelSetR3, .narrowFrame = true};
 
-/// The seven disassembler programs; the first is the one tavik-cli runs by default.
+/// The seven disassembler programs; the first is the one the command line runs by default.
 inline constexpr std::array<const DisassemblerConfig*, 7> kDisassemblerConfigs{
     &kTavik, &kTavikR1, &kTavikR2, &kTavikMid, &kTavikMidR2, &kTavikMax, &kTavikMaxR2,
 };
