@@ -18,7 +18,7 @@ bool checkDisplay(int argc, char** argv) {
     }
     const std::string_view path = argc > 0 ? argv[0] : "tavik";
     const std::string_view name = path.substr(path.rfind('/') + 1);
-    std::fprintf(stderr, "%.*s: no display to show the window on; tavik-cli runs the same job without one\n",
+    std::fprintf(stderr, "%.*s: no display to show the window on; " TAVIK_CLI_NAME " runs the same job without one\n",
                  static_cast<int>(name.size()), name.data());
     return false;
 }
