@@ -11,6 +11,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "common/atomic_output.h"
+#include "common/json_text.h"
 #include "common/print_surface.h"
 #include "common/process_edge.h"
 #include "common/run_error.h"
@@ -19,9 +21,10 @@
 #include "disasm/profiles/device_profile.h"
 #include "disasm/profiles/disassembler_programs.h"
 #include "image/load_hex_image.h"
+#include "listing/check_report.h"
 #include "listing/list_command.h"
 #include "listing/list_writers.h"
-#include "firmware/check_report.h"
+#include "parts/gputils_part.h"
 #include "parts/parts.h"
 
 namespace {
@@ -49,6 +52,46 @@ private:
         throw RunError::fromErrno("standard output", "cannot write the echo", errorNumber);
     }
 };
+
+// Standard error, each line after `prefix`: "tavik-cli: " before a failure,
+// "tavik-cli list: " before what a command did otherwise than asked, nothing
+// before a diagnostic (editors read those as compilers print them).
+class StandardError final : public ByteSink {
+public:
+    explicit StandardError(std::string prefix = {}) : prefix_(std::move(prefix)) {}
+
+    void write(std::string_view bytes) override {
+        while (!bytes.empty()) {
+            if (atLineStart_) std::fwrite(prefix_.data(), 1, prefix_.size(), stderr);
+            const std::size_t end = bytes.find('\n');
+            const std::size_t length = end == std::string_view::npos ? bytes.size() : end + 1;
+            std::fwrite(bytes.data(), 1, length, stderr);
+            atLineStart_ = end != std::string_view::npos;
+            bytes.remove_prefix(length);
+        }
+    }
+    using ByteSink::write;
+
+private:
+    std::string prefix_;
+    bool atLineStart_ = true;
+};
+
+constexpr std::string_view kProgram = "tavik-cli";
+
+// "tavik-cli: " or "tavik-cli list: ".
+std::string prefixOf(std::string_view command = {}) {
+    return std::string(kProgram) + (command.empty() ? "" : " ") + std::string(command) + ": ";
+}
+
+// Runs a command that writes to standard output, all of it or, when it
+// throws (main says what went wrong), nothing.
+int withStandardOutput(const std::function<int(ByteSink& out)>& run) {
+    AtomicOutput out("-");
+    const int status = run(out);
+    out.commit();
+    return status;
+}
 
 struct Paths {
     std::string input;
@@ -180,11 +223,18 @@ Command addConverter(CLI::App& app, const Converter& converter) {
             {options, &options->echo}};
 }
 
-// --device: a built-in part or one in gputils' files. A part name without
-// data is reported as "--device NAME: no gputils data for ...".
-CLI::Validator partValidator() {
+// --device: a built-in part or one in gputils' files, looked up once, here,
+// and kept in `part`. A part name without data is reported as "--device
+// NAME: no gputils data for ...".
+CLI::Validator partValidator(PartHandle& part) {
     return CLI::Validator(
-        [](std::string& name) {
+        [&part](std::string& name) {
+            try {
+                part = lookupPart(name);
+            } catch (const PartDataError& error) {
+                return std::string(error.what());
+            }
+            if (part != nullptr) return std::string();
             const std::string problem = partNameProblem(name);
             if (problem.rfind("no gputils data", 0) == 0) throw CLI::ValidationError("--device " + name, problem);
             return problem;
@@ -192,20 +242,36 @@ CLI::Validator partValidator() {
         "PART");
 }
 
+constexpr const char* kDeviceHelp =
+    "16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)";
+
 // Whole firmware files and the parts they are for.
 Command addCheck(CLI::App& app) {
     struct Options {
         std::vector<std::string> files;
         std::string device;
+        PartHandle part;  // keeps a part read from gputils' files alive
         bool json = false;
     };
     auto options = std::make_shared<Options>();
     CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
-    check->add_option("--device", options->device, "the part: 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
-        ->check(partValidator());
+    check->add_option("--device", options->device, "the part: " + std::string(kDeviceHelp))->check(partValidator(options->part));
     check->add_flag("--json", options->json, "one JSON array, an object per file");
     check->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
-    return {check, [=](PrintSurface&) { return runCheck(options->files, options->device, options->json); }};
+    return {check, [=](PrintSurface&) {
+                StandardError failures(prefixOf());
+                return withStandardOutput([&](ByteSink& out) {
+                    return writeCheckReport(options->files, options->part.get(),
+                                            options->json ? CheckFormat::Json : CheckFormat::Text, out, failures);
+                });
+            }};
+}
+
+// "16f84, 16f84a, ...": the built-in parts, in the table's order.
+std::string builtInPartKeys() {
+    std::string keys;
+    for (const Part* part : kParts) keys += (keys.empty() ? "" : ", ") + std::string(part->key);
+    return keys;
 }
 
 // The analysed listing of a whole firmware file. Every positional argument is
@@ -215,7 +281,9 @@ Command addCheck(CLI::App& app) {
 Command addList(CLI::App& app) {
     struct Options {
         std::string device;
-        std::string format{kListingFormats.front().name};
+        PartHandle part;  // keeps a part read from gputils' files alive
+        std::string formatName{kListingFormats.front().name};
+        const ListingFormat* format = &kListingFormats.front();
         std::vector<std::string> inputs;
         std::string output{"-"};
     };
@@ -228,9 +296,12 @@ Command addList(CLI::App& app) {
     }
     CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
                                                 "branch targets named for the part");
-    list->add_option("--device", options->device, "the part (required): 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
-        ->check(partValidator());
-    list->add_option("--format", options->format, formatHelp)->check(CLI::IsMember(formats))->capture_default_str();
+    list->add_option("--device", options->device, "the part (required): " + std::string(kDeviceHelp))
+        ->check(partValidator(options->part));
+    list->add_option("--format", options->formatName, formatHelp)
+        ->check(CLI::IsMember(formats))
+        ->each([options](const std::string& name) { options->format = findListingFormat(name); })
+        ->capture_default_str();
     list->add_option("-o,--output", options->output,
                      "the file to write the listing to (put in place only when complete; never one of the inputs); "
                      "- for standard output")
@@ -245,8 +316,76 @@ Command addList(CLI::App& app) {
         }
     });
     return {list, [=](PrintSurface&) {
-                return runList(options->device, options->format, options->inputs.front(), options->output);
+                StandardError refusal(prefixOf("list"));
+                if (options->part == nullptr) {
+                    refusal.write("--device PART is required (a listing's names depend on the part); parts: " +
+                                  builtInPartKeys() + "\n");
+                    std::string usage = "usage: " + std::string(kProgram) + " list --device PART [--format ";
+                    for (const ListingFormat& format : kListingFormats) {
+                        usage += std::string(&format == &kListingFormats.front() ? "" : "|") + std::string(format.name);
+                    }
+                    StandardError().write(usage + "] [-o FILE] FILE\n");
+                    return 2;
+                }
+                if (const std::string problem = partCoreProblem(*options->part, "list"); !problem.empty()) {
+                    refusal.write(problem + " (see " + std::string(kProgram) + " devices)\n");
+                    return 2;
+                }
+                std::fflush(stdout);
+                StandardError diagnostics;
+                listFirmware(*options->part, *options->format, options->inputs.front(), options->output, diagnostics,
+                             refusal);
+                return 0;
             }};
+}
+
+// The parts known, built in and in gputils' files, a line each (or a JSON
+// array of objects): name, program words and pages, EEPROM bytes, RAM banks,
+// general-purpose RAM bytes, gpasm header and where the data comes from. A
+// part file that cannot be read is said on standard error and left out.
+int writeDeviceList(ByteSink& out, bool json) {
+    std::vector<PartHandle> parts;
+    for (const Part* part : kParts) parts.emplace_back(PartHandle(), part);
+    const GputilsFolders folders = gputilsFolders();
+    StandardError unreadable(prefixOf("devices"));
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
+        if (findPart(key) != nullptr) continue;
+        try {
+            if (PartHandle part = lookupPart(key, folders)) parts.push_back(std::move(part));
+        } catch (const PartDataError& error) {
+            unreadable.write(std::string(error.what()) + "\n");
+        }
+    }
+    char line[320];
+    if (json) {
+        out.write("[");
+    } else {
+        std::snprintf(line, sizeof line, "%-12s %14s %6s %8s %6s %5s  %-14s %-9s %s\n", "part", "program words", "pages",
+                      "EEPROM", "banks", "RAM", "gpasm header", "source", "core");
+        out.write(line);
+    }
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& part = *parts[i];
+        int ram = 0;
+        for (const RamRange& range : part.generalRam) ram += range.last - range.first + 1;
+        const char* source = isBuiltIn(part) ? "built in" : "gputils";
+        const char* core = part.enhanced() ? "enhanced" : "classic";
+        if (json) {
+            std::snprintf(line, sizeof line,
+                          "%s\n  {\"part\": %s, \"key\": %s, \"programWords\": %d, \"pages\": %d, \"eepromBytes\": %d, "
+                          "\"banks\": %d, \"ram\": %d, \"configWords\": %d, \"header\": %s, \"source\": \"%s\", \"core\": \"%s\"}",
+                          i == 0 ? "" : ",", jsonQuoted(part.name).c_str(), jsonQuoted(part.key).c_str(), part.programWords,
+                          part.pages(), part.eepromBytes, part.banks, ram, part.configWords, jsonQuoted(part.header).c_str(),
+                          isBuiltIn(part) ? "built-in" : "gputils", core);
+        } else {
+            std::snprintf(line, sizeof line, "%-12.*s %14d %6d %8d %6d %5d  %-14.*s %-9s %s\n", static_cast<int>(part.name.size()),
+                          part.name.data(), part.programWords, part.pages(), part.eepromBytes, part.banks, ram,
+                          static_cast<int>(part.header.size()), part.header.data(), source, core);
+        }
+        out.write(line);
+    }
+    if (json) out.write("\n]\n");
+    return 0;
 }
 
 Command addDevices(CLI::App& app) {
@@ -254,7 +393,7 @@ Command addDevices(CLI::App& app) {
     CLI::App* devices = app.add_subcommand("devices", "the parts known, built in and from gputils' part files, with "
                                                       "their memory sizes");
     devices->add_flag("--json", *json, "one JSON array, an object per part");
-    return {devices, [=](PrintSurface&) { return runDevices(*json); }};
+    return {devices, [=](PrintSurface&) { return withStandardOutput([&](ByteSink& out) { return writeDeviceList(out, *json); }); }};
 }
 
 constexpr const char* kExitStatus =
@@ -352,7 +491,7 @@ int main(int argc, char** argv) {
     });
     if (failure) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tavik-cli: %s\n", failure->c_str());
+        std::fprintf(stderr, "%s%s\n", prefixOf().c_str(), failure->c_str());
         return 1;
     }
     return std::fflush(stdout) == 0 ? status : 1;

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (const std::string problem = tavik::partCoreProblem(*part, "tavik-view"); !problem.empty()) {
-            std::fprintf(stderr, "tavik-view: %s\n", problem.c_str());
+            std::fprintf(stderr, "tavik-view: %s (see tavik-cli devices)\n", problem.c_str());
             return 2;
         }
     }

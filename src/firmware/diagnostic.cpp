@@ -62,9 +62,13 @@ std::string_view severityName(Severity severity) {
     return "note";
 }
 
+std::string diagnosticText(const Diagnostic& diagnostic) {
+    return std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ": " +
+           std::string(severityName(diagnostic.severity())) + ": " + diagnostic.message;
+}
+
 std::string diagnosticLine(std::string_view file, const Diagnostic& diagnostic) {
-    return quotedName(file) + ":" + std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ": " +
-           std::string(severityName(diagnostic.severity())) + ": " + diagnostic.message + "\n";
+    return quotedName(file) + ":" + diagnosticText(diagnostic) + "\n";
 }
 
 }  // namespace tavik

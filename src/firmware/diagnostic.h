@@ -48,6 +48,10 @@ struct Diagnostic {
     Severity severity() const { return kindSeverity(kind); }
 };
 
+/// "LINE:COLUMN: error: MESSAGE" (or "warning:", "note:"): the diagnostic
+/// after the file's name, as compilers print theirs.
+std::string diagnosticText(const Diagnostic& diagnostic);
+
 /// The diagnostic as compilers print theirs, so that editors can jump to it:
 /// "FILE:LINE:COLUMN: error: MESSAGE" (or "warning:", "note:"), with its line
 /// end; the file's name quoted as messages quote names (quotedName).

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/hex_text.h"
+
 namespace tavik {
 
 namespace {
@@ -14,11 +16,7 @@ namespace {
 constexpr std::size_t kMaxRecordBytes = 1 + 2 + 1 + 255 + 1;  // count, address, type, data, checksum
 constexpr std::size_t kMaxTrailerKept = 40;  // of a comment line after the end record: enough for a part name
 
-std::string hex(std::uint64_t value, int digits = 4) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%0*llXh", digits, static_cast<unsigned long long>(value));
-    return text;
-}
+std::string hex(std::uint64_t value, int digits = 4) { return hexSuffixed(value, digits); }
 
 std::string shownChar(char c) {
     const auto byte = static_cast<unsigned char>(c);

@@ -1,108 +1,38 @@
-// Running `tavik-cli list`: loader, analysis and writer, with the toolkit's usual handling of files and failures.
+// Running list: the loading stage, the analysis and a writer, with the toolkit's usual handling of files.
 #include "listing/list_command.h"
-
-#include <cstdio>
-#include <vector>
 
 #include "analysis/analysis.h"
 #include "common/file_run.h"
 #include "common/run_error.h"
-#include "firmware/read_firmware.h"
-#include "listing/list_writers.h"
-#include "parts/parts.h"
+#include "firmware/load_firmware.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr std::size_t kMaxKeptDiagnostics = 10000;  // JSON keeps these; standard error gets them all
-
-// Prints each diagnostic as check does and keeps the first ones for the JSON listing.
-class ListDiagnostics final : public DiagnosticSink {
+// Prints each diagnostic as check does, when the reading finds it.
+class PrintedDiagnostics final : public DiagnosticSink {
 public:
-    ListDiagnostics(const std::string& file, ByteSink& errors) : file_(file), errors_(errors) {}
-
-    void report(Diagnostic d) override {
-        hasErrors = hasErrors || d.severity() == Severity::Error;
-        ++total;
-        errors_.write(diagnosticLine(file_, d));
-        if (kept.size() < kMaxKeptDiagnostics) kept.push_back(std::move(d));
-    }
-
-    bool hasErrors = false;
-    std::uint64_t total = 0;
-    std::vector<Diagnostic> kept;
+    PrintedDiagnostics(const std::string& file, ByteSink& to) : file_(file), to_(to) {}
+    void report(Diagnostic d) override { to_.write(diagnosticLine(file_, d)); }
 
 private:
     const std::string& file_;
-    ByteSink& errors_;
+    ByteSink& to_;
 };
-
-class StandardError final : public ByteSink {
-public:
-    void write(std::string_view bytes) override { std::fwrite(bytes.data(), 1, bytes.size(), stderr); }
-    using ByteSink::write;
-};
-
-bool setsAnything(const Firmware& f) {
-    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.config2.isSet() || f.eepromCount() > 0;
-}
 
 }  // namespace
 
-int listFirmware(const std::string& device, const std::string& format, const std::string& input,
-                 const std::string& output, ByteSink& errors) {
-    if (device.empty()) {
-        std::string parts;
-        for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
-        errors.write("tavik-cli list: --device PART is required (a listing's names depend on the part); parts: " +
-                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] [-o FILE] FILE\n");
-        return 2;
-    }
-    PartHandle handle;  // keeps a part read from gputils' files alive
-    try {
-        handle = lookupPart(device);
-    } catch (const PartDataError& error) {
-        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
-        return 1;
-    }
-    const Part* part = handle.get();
-    if (part == nullptr) {
-        errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
-        return 2;
-    }
-    if (const std::string problem = partCoreProblem(*part, "list"); !problem.empty()) {
-        errors.write("tavik-cli list: " + problem + "\n");
-        return 2;
-    }
-    const ListingFormat* writer = findListingFormat(format);
-    if (writer == nullptr) {
-        errors.write("tavik-cli list: unknown format '" + format + "'\n");
-        return 2;
-    }
+void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
+                  ByteSink& diagnostics, ByteSink& report) {
     const std::string shownName = input == "-" ? "standard input" : input;
-    try {
-        ListDiagnostics diagnostics(shownName, errors);
-        runFileToFile(input, output, [&](ByteSource& source, ByteSink& out) {
-            const Firmware firmware = readFirmware(source, part, diagnostics);
-            if (diagnostics.hasErrors && !setsAnything(firmware)) {
-                throw RunError::content(source.path(), "nothing could be read; no listing written");
-            }
-            const Analysis analysis = analyse(firmware, *part, diagnostics.hasErrors);
-            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total},
-                          out);
-        });
-        return 0;
-    } catch (const RunError& error) {
-        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
-        return 1;
-    }
-}
-
-int runList(const std::string& device, const std::string& format, const std::string& input, const std::string& output) {
-    StandardError errors;
-    std::fflush(stdout);
-    return listFirmware(device, format, input, output, errors);
+    PrintedDiagnostics printed(shownName, diagnostics);
+    runFileToFile(input, output, [&](ByteSource& source, ByteSink& out) {
+        const LoadedFirmware loaded = loadFirmware(source, &part, LoadOptions{&printed});
+        if (loaded.nothingRead) throw RunError::content(source.path(), "nothing could be read; no listing written");
+        const Analysis analysis = analyse(loaded.firmware, part, loaded.hasErrors());
+        format.write(ListingInput{shownName, loaded.firmware, analysis, loaded.diagnostics, &report, loaded.total()}, out);
+    });
 }
 
 }  // namespace tavik

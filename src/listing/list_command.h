@@ -1,24 +1,22 @@
-// `tavik-cli list`: read a whole firmware file, analyse it for a part, write the listing.
+// list: read a whole firmware file, analyse it for a part, write the listing.
 #pragma once
 
 #include <string>
 
 #include "common/byte_sink.h"
+#include "listing/list_writers.h"
+#include "parts/part.h"
 
 namespace tavik {
 
-/// Reads `input` with readFirmware (its diagnostics go to `errors` as check
-/// prints them), analyses it for the part `device` and writes the listing in
-/// `format` (a name of kListingFormats; what a writer cannot write as the
-/// file has it is said on `errors`) to `output` ("-": standard output),
-/// atomically. Returns the exit status: 2 when `device` is empty or unknown or
-/// `format` unknown (a usage message on `errors`), 1 when the input cannot be
-/// read or nothing could be read from it (no file written), 0 otherwise, even
-/// when the file has errors.
-int listFirmware(const std::string& device, const std::string& format, const std::string& input,
-                 const std::string& output, ByteSink& errors);
-
-/// listFirmware with standard error.
-int runList(const std::string& device, const std::string& format, const std::string& input, const std::string& output);
+/// Loads `input` with loadFirmware (each diagnostic goes to `diagnostics` as
+/// check prints it, when it is found), analyses it for `part` and writes the
+/// listing in `format` to `output` ("-": standard output), atomically; what
+/// the writer cannot write as the file has it is said on `report`, a line
+/// each. Throws RunError, and writes no file, when the input cannot be read,
+/// when nothing could be read from it, or when the output cannot be written;
+/// a file with errors is listed all the same.
+void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
+                  ByteSink& diagnostics, ByteSink& report);
 
 }  // namespace tavik

@@ -6,17 +6,12 @@
 #include <cstring>
 
 #include "common/run_error.h"
+#include "listing/firmware_text.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
 
 namespace {
-
-std::string hex(unsigned value, int digits) {
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
-    return text;
-}
 
 std::string numberOrNull(int value) { return value < 0 ? std::string("null") : std::to_string(value); }
 
@@ -77,7 +72,7 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
             continue;
         }
         if (!inRun) {
-            out.write("\n            ORG     0x" + hex(static_cast<unsigned>(a), 4) + "\n");
+            out.write("\n            ORG     " + hexPrefixed(static_cast<unsigned>(a), 4) + "\n");
             inRun = true;
         }
         fillListingRow(analysis, a, row);
@@ -115,22 +110,16 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
         out.write("\n; ID locations\n");
         for (int i = 0; i < kIdWords; ++i) {
             const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
-            if (cell.isSet()) out.write(hex(static_cast<unsigned>(kIdFirstAddress + i), 4) + "  " + hex(cell.value, 4) + "\n");
+            if (cell.isSet()) out.write(hexDigits(static_cast<unsigned>(kIdFirstAddress + i), 4) + "  " + hexDigits(cell.value, 4) + "\n");
         }
     }
     if (f.config.isSet()) {
-        std::string line = "\n; configuration word\n" + hex(kConfigAddress, 4) + "  " + hex(f.config.value, 4) + " ";
-        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
-            line += " " + std::string(field.field) + "=" + std::string(field.setting);
-        }
-        out.write(line + "\n");
+        out.write("\n; configuration word\n" + hexDigits(kConfigAddress, 4) + "  " + hexDigits(f.config.value, 4) + " " +
+                  configSettingsText(part, f.config.value) + "\n");
     }
     if (f.config2.isSet()) {
-        std::string line = "\n; configuration word 2\n" + hex(kConfigAddress + 1, 4) + "  " + hex(f.config2.value, 4) + " ";
-        for (const DecodedField& field : decodeConfig(part, f.config2.value, 1)) {
-            line += " " + std::string(field.field) + "=" + std::string(field.setting);
-        }
-        out.write(line + "\n");
+        out.write("\n; configuration word 2\n" + hexDigits(kConfigAddress + 1, 4) + "  " + hexDigits(f.config2.value, 4) +
+                  " " + configSettingsText(part, f.config2.value, 1) + "\n");
     }
     if (f.eepromCount() > 0) {
         out.write("\n; EEPROM\n");
@@ -138,11 +127,11 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
             bool any = false;
             for (int i = 0; i < 16; ++i) any = any || f.eeprom[static_cast<std::size_t>(rowStart + i)].isSet();
             if (!any) continue;
-            std::string line = hex(static_cast<unsigned>(kEepromFirstAddress + rowStart), 4) + " ";
+            std::string line = hexDigits(static_cast<unsigned>(kEepromFirstAddress + rowStart), 4) + " ";
             std::string text;
             for (int i = 0; i < 16 && rowStart + i < part.eepromBytes; ++i) {
                 const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(rowStart + i)];
-                line += cell.isSet() ? " " + hex(cell.value & 0xFFu, 2) : std::string(" --");
+                line += cell.isSet() ? " " + hexDigits(cell.value & 0xFFu, 2) : std::string(" --");
                 text += cell.isSet() ? printable(cell.value & 0xFFu) : " ";
             }
             out.write(line + "  |" + text + "|\n");
@@ -167,13 +156,11 @@ void csvField(std::string& line, std::string_view text) {
 
 }  // namespace
 
-std::string_view hexFormatName(HexFormat format) { return format == HexFormat::Inhx32 ? "inhx32" : "inhx8m"; }
-
 void writeTextListing(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware::Span span = input.firmware.programSpan();
     out.write("; " + std::string(part.name) + ", " + quotedName(input.fileName) + " (" +
-              (input.firmware.format == HexFormat::Inhx32 ? "INHX32" : "INHX8M") + "): " + std::to_string(span.count) +
+              std::string(hexFormatTitle(input.firmware.format)) + "): " + std::to_string(span.count) +
               " program word" + (span.count == 1 ? "" : "s") + "\n");
     writeTextProgram(input, out);
     writeTextTail(input, out);
@@ -232,36 +219,8 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
     }
     out.write(first ? "],\n" : "\n],\n");
 
-    std::string tail = "\"id\": ";
-    if (!f.hasId()) {
-        tail += "null";
-    } else {
-        tail += "[";
-        for (int i = 0; i < kIdWords; ++i) {
-            const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
-            tail += (i > 0 ? ", " : "") + (cell.isSet() ? std::to_string(cell.value) : std::string("null"));
-        }
-        tail += "]";
-    }
-    tail += ",\n\"config\": {\"word\": " + (f.config.isSet() ? std::to_string(f.config.value) : "null") + ", \"fields\": {";
-    if (f.config.isSet()) {
-        bool firstField = true;
-        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
-            tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
-            firstField = false;
-        }
-    }
-    tail += "}}";
-    if (part.configWords > 1) {
-        tail += ",\n\"config2\": {\"word\": " + (f.config2.isSet() ? std::to_string(f.config2.value) : "null") +
-                ", \"fields\": {";
-        bool firstField = true;
-        for (const DecodedField& field : f.config2.isSet() ? decodeConfig(part, f.config2.value, 1) : std::vector<DecodedField>{}) {
-            tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
-            firstField = false;
-        }
-        tail += "}}";
-    }
+    std::string tail = "\"id\": " + idJson(f) + ",\n\"config\": " + configWordJson(&part, f.config, 0);
+    if (part.configWords > 1) tail += ",\n\"config2\": " + configWordJson(&part, f.config2, 1);
     tail += ",\n\"eeprom\": [";
     bool firstByte = true;
     for (int i = 0; i < part.eepromBytes; ++i) {
@@ -275,11 +234,7 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
             std::to_string(std::max<std::uint64_t>(input.diagnosticsTotal, input.diagnostics.size())) +
             ",\n\"diagnostics\": [";
     for (std::size_t i = 0; i < input.diagnostics.size(); ++i) {
-        const Diagnostic& d = input.diagnostics[i];
-        tail += std::string(i > 0 ? ",\n " : "\n ") + "{\"line\": " + std::to_string(d.line) + ", \"column\": " +
-                std::to_string(d.column) + ", \"severity\": \"" + std::string(severityName(d.severity())) +
-                "\", \"kind\": \"" + std::string(kindName(d.kind)) + "\", \"message\": " + jsonQuoted(d.message) +
-                "}";
+        tail += std::string(i > 0 ? ",\n " : "\n ") + diagnosticJson(input.diagnostics[i]);
     }
     tail += input.diagnostics.empty() ? "]}\n" : "\n]}\n";
     out.write(tail);

@@ -1,4 +1,4 @@
-// The writers of the analysed listing (text, JSON, CSV), one table row each.
+// The writers of the analysed listing (text, JSON, CSV, source), one table row each.
 #pragma once
 
 #include <array>
@@ -20,7 +20,9 @@ struct ListingInput {
     const Firmware& firmware;
     const Analysis& analysis;
     const std::vector<Diagnostic>& diagnostics;  // the first ones (a file may hold millions)
-    ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
+    /// Where a writer says what it cannot write as the file has it, a line
+    /// each ("FILE: what"); the program's edge puts its own name before it.
+    ByteSink* report = nullptr;
     std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
 };
 
@@ -57,8 +59,5 @@ inline constexpr std::array<ListingFormat, 4> kListingFormats{{
 
 /// The format of that name, or null.
 const ListingFormat* findListingFormat(std::string_view name);
-
-/// "inhx8m" or "inhx32".
-std::string_view hexFormatName(HexFormat format);
 
 }  // namespace tavik

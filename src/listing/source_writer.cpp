@@ -2,26 +2,19 @@
 #include "listing/source_writer.h"
 
 #include <array>
-#include <cstdio>
+#include <optional>
 
 #include "common/run_error.h"
+#include "listing/firmware_text.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
 
 namespace {
 
-std::string hex(unsigned value, int digits) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "0x%0*X", digits, value);
-    return buffer;
-}
+std::string hex(unsigned value, int digits) { return hexPrefixed(value, digits); }
 
-std::string hexH(unsigned value) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%04Xh", value);
-    return buffer;
-}
+std::string hexH(unsigned value) { return hexSuffixed(value); }
 
 // "        MNEMONIC operands ; comment"
 std::string codeLine(std::string_view mnemonic, std::string_view operands, std::string_view comment) {
@@ -42,25 +35,21 @@ std::string codeLine(std::string_view mnemonic, std::string_view operands, std::
 // The __CONFIG line: the header's symbols when ANDing them gives the word back.
 std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
     std::string symbols;
-    std::string settings;
     unsigned rebuilt = kMaxWordValue;
     bool named = !part.configFields.empty();
     for (const DecodedField& field : decodeConfig(part, word, index)) {
-        settings += " " + std::string(field.field) + "=" + std::string(field.setting);
         if (field.match == nullptr) {
             named = false;
             continue;
         }
         symbols += (symbols.empty() ? "" : " & ") + std::string(field.match->symbol);
-        for (const ConfigField& f : part.configFields) {
-            if (f.word == index && f.name == field.field) rebuilt &= field.match->bits | (~f.mask & kMaxWordValue);
-        }
+        rebuilt &= field.match->bits | (~field.definition->mask & kMaxWordValue);
     }
     named = named && rebuilt == word;
     // Parts with two words name the one meant by its address: __CONFIG 0x2008, ...
     const std::string which = part.configWords > 1 ? hex(static_cast<unsigned>(kConfigAddress + index), 4) + ", " : "";
     return "        __CONFIG " + which + (named ? symbols : hex(word, 4)) + "\n        ; configuration word " + hexH(word) +
-           ":" + settings + "\n";
+           ":" + configSettingsText(part, word, index) + "\n";
 }
 
 void writeHeader(const ListingInput& input, ByteSink& out) {
@@ -82,12 +71,8 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
     wideNote(f.wideConfig);
     if (f.config2.isSet()) text += configLine(part, f.config2.value, 1);
     wideNote(f.wideConfig2);
-    bool nibbles = true;
-    for (const FirmwareCell& cell : f.id) nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
-    if (nibbles) {
-        unsigned id = 0;
-        for (const FirmwareCell& cell : f.id) id = id << 4 | cell.value;
-        text += "        __IDLOCS " + hex(id, 4) + "\n";
+    if (const std::optional<unsigned> id = idNibbles(f)) {
+        text += "        __IDLOCS " + hex(*id, 4) + "\n";
     } else if (f.hasId()) {
         for (int i = 0; i < kIdWords; ++i) {
             const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
@@ -145,7 +130,7 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
                              hexH(wide.value) + " in the file (line " + std::to_string(wide.line) +
                                  "), wider than 14 bits: no assembler can write it; its low 14 bits");
             if (input.report != nullptr) {
-                input.report->write("tavik-cli list: " + quotedName(input.fileName) + ": program word " +
+                input.report->write(quotedName(input.fileName) + ": program word " +
                                     hexH(static_cast<unsigned>(a)) + " holds " + hexH(wide.value) +
                                     ", above 3FFFh: written as DW " + hex(low, 4) + " (its low 14 bits)\n");
             }
@@ -210,15 +195,15 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
                           " (gpasm counts an ORG in the EEPROM area in bytes of the hex file; MPASM: org " +
                           hex(static_cast<unsigned>(kEepromFirstAddress + i), 4) + ")\n");
             } else {
-                const std::string limit = hexH(static_cast<unsigned>(gpasmOrgCells)).substr(2);
+                const std::string limit = hexSuffixed(static_cast<unsigned>(gpasmOrgCells), 2);
                 out.write("\n; EEPROM from cell " + hex(static_cast<unsigned>(i), 2) +
                           " on, after a gap: gpasm counts an ORG in the EEPROM area in bytes of the hex file and\n"
                           "; cannot reach a cell from " + limit +
                           " on that way; for MPASM, remove the ';' of these lines:\n"
                           ";       org     " + hex(static_cast<unsigned>(kEepromFirstAddress + i), 4) + "\n");
                 if (input.report != nullptr) {
-                    input.report->write("tavik-cli list: " + quotedName(input.fileName) + ": EEPROM cell " +
-                                        hexH(static_cast<unsigned>(i)).substr(2) +
+                    input.report->write(quotedName(input.fileName) + ": EEPROM cell " +
+                                        hexSuffixed(static_cast<unsigned>(i), 2) +
                                         " follows a gap and lies beyond what gpasm's ORG reaches (cell " + limit +
                                         " on): written for MPASM, commented out\n");
                 }
@@ -254,7 +239,7 @@ void writeSourceListing(const ListingInput& input, ByteSink& out) {
     const int lostCells = writeEeprom(input, out);
     out.write("\n        end\n");
     if ((wideWords > 0 || lostCells > 0) && input.report != nullptr) {
-        std::string note = "tavik-cli list: " + quotedName(input.fileName) + ": ";
+        std::string note = quotedName(input.fileName) + ": ";
         if (wideWords > 0) {
             note += std::to_string(wideWords) + " program word" + (wideWords == 1 ? "" : "s") +
                     " above 3FFFh written as the low 14 bits; ";

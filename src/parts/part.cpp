@@ -69,7 +69,7 @@ std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word, int
     std::vector<DecodedField> fields;
     for (const ConfigField& field : part.configFields) {
         if (field.word != index) continue;
-        DecodedField decoded{field.name, "?", nullptr};
+        DecodedField decoded{field.name, "?", nullptr, &field};
         for (const ConfigSetting& setting : field.settings) {
             if ((word & field.mask) == setting.bits) {
                 decoded.setting = setting.name;

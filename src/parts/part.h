@@ -209,6 +209,7 @@ struct DecodedField {
     std::string_view field;
     std::string_view setting;
     const ConfigSetting* match;
+    const ConfigField* definition;  // the part's row of the field: its mask and settings
 };
 
 /// The fields of the configuration word at 2007h + `index` (of the value

@@ -119,7 +119,7 @@ std::string partNameProblem(std::string_view name) { return partNameProblem(name
 std::string partCoreProblem(const Part& part, std::string_view command) {
     if (!part.enhanced()) return "";
     return std::string(part.name) + ": the enhanced mid-range core is not supported by " + std::string(command) +
-           " yet (see tavik-cli devices)";
+           " yet";
 }
 
 }  // namespace tavik

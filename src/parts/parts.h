@@ -15,7 +15,7 @@
 
 namespace tavik {
 
-/// Every part, in the order `tavik-cli devices` lists them.
+/// Every built-in part, in the order the parts list shows them.
 inline constexpr std::array<const Part*, 15> kParts{
     &kPic16F84Part,   &kPic16F84APart,  &kPic16F627Part,  &kPic16F628Part,  &kPic16F627APart, &kPic16F628APart, &kPic16F648APart, &kPic16F873Part,
     &kPic16F874Part,  &kPic16F876Part,  &kPic16F877Part,  &kPic16F873APart, &kPic16F874APart, &kPic16F876APart, &kPic16F877APart,

@@ -5,11 +5,13 @@
 #include <QColor>
 #include <QFontDatabase>
 
+#include "common/hex_text.h"
+
 namespace tavik {
 
 namespace {
 
-QString hex(int value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
+QString hex(int value, int digits) { return QString::fromStdString(hexDigits(static_cast<unsigned>(value), digits)); }
 
 QString fromStd(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include "common/hex_text.h"
+
 namespace tavik {
 
 namespace {
@@ -24,7 +26,7 @@ const QColor kAbsent(0xf6, 0xf5, 0xf4);
 const QColor kEeprom(0x26, 0xa2, 0x69);
 const QColor kMark(0xe0, 0x1b, 0x24);
 
-QString hex(int value) { return QString::number(value, 16).toUpper().rightJustified(4, u'0') + u'h'; }
+QString hex(int value) { return QString::fromStdString(hexSuffixed(static_cast<unsigned>(value))); }
 QString digits(int value, int width) { return QString::number(value, 16).toUpper().rightJustified(width, u'0'); }
 
 }  // namespace

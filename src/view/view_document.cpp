@@ -14,24 +14,12 @@
 #include "common/byte_source.h"
 #include "common/run_error.h"
 #include "common/utf8.h"
-#include "firmware/read_firmware.h"
+#include "firmware/load_firmware.h"
 #include "listing/list_writers.h"
 
 namespace tavik {
 
 namespace {
-
-class KeptDiagnostics final : public DiagnosticSink {
-public:
-    void report(Diagnostic d) override {
-        ++count;
-        hasErrors = hasErrors || d.severity() == Severity::Error;
-        if (items.size() < kMaxViewDiagnostics) items.push_back(std::move(d));
-    }
-    std::vector<Diagnostic> items;
-    std::uint64_t count = 0;
-    bool hasErrors = false;
-};
 
 // Thrown through the loader when the window asks a load to stop.
 struct Cancelled {};
@@ -86,10 +74,6 @@ private:
     WorkControl* control_;
 };
 
-bool setsAnything(const Firmware& f) {
-    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.eepromCount() > 0;
-}
-
 char lower(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool containsAnyCase(std::string_view haystack, std::string_view needle) {
@@ -130,6 +114,7 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
     auto document = std::make_shared<ViewDocument>();
     document->path = path;
     document->part = &part;
+    bool nothingRead = false;
     try {
         std::uint64_t size = 0;
         const int fd = openRegularFile(path, size);
@@ -142,18 +127,19 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
             };
         }
         ByteSource source = ByteSource::fromDescriptor(fd, path, std::move(onRead));
-        KeptDiagnostics diagnostics;
-        document->firmware = readFirmware(source, &part, diagnostics);
-        document->diagnostics = std::move(diagnostics.items);
-        document->diagnosticCount = diagnostics.count;
-        document->hasErrors = diagnostics.hasErrors;
+        LoadedFirmware loaded = loadFirmware(source, &part);
+        document->firmware = std::move(loaded.firmware);
+        document->diagnostics = std::move(loaded.diagnostics);
+        document->diagnosticCount = loaded.total();
+        document->hasErrors = loaded.hasErrors();
+        nothingRead = loaded.nothingRead;
     } catch (const RunError& error) {
         return {nullptr, error.what()};
     } catch (const Cancelled&) {
         return {nullptr, {}, true};
     }
     if (control != nullptr && control->cancelled) return {nullptr, {}, true};
-    if (document->hasErrors && !setsAnything(document->firmware)) {
+    if (nothingRead) {
         std::string why = document->diagnostics.empty() ? "no record could be read" : document->diagnostics.front().message;
         return {nullptr, path + ": nothing could be read (" + why + ")"};
     }

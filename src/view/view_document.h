@@ -13,6 +13,7 @@
 #include "common/byte_sink.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
+#include "firmware/load_firmware.h"
 #include "listing/listing_row.h"
 #include "parts/part.h"
 
@@ -24,7 +25,7 @@ struct ViewDocument {
     std::string path;  // as the user named it; the listing writers name the file so
     const Part* part = nullptr;
     Firmware firmware;
-    std::vector<Diagnostic> diagnostics;  // the first kMaxViewDiagnostics
+    std::vector<Diagnostic> diagnostics;  // the first kMaxKeptDiagnostics
     std::uint64_t diagnosticCount = 0;    // all of them
     bool hasErrors = false;
     Analysis analysis;
@@ -36,8 +37,6 @@ struct ViewDocument {
     /// The row holding exactly that address, or -1.
     int exactRowOf(int address) const;
 };
-
-inline constexpr std::size_t kMaxViewDiagnostics = 10000;
 
 /// What a window shares with work it runs on another thread: a request to
 /// stop, and how far the work has got (bytes read of the file's size).

@@ -44,7 +44,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "listing/firmware_text.h"
 #include "listing/listing_row.h"
 #include "parts/parts.h"
 #include "view/background_task.h"
@@ -58,7 +60,7 @@ namespace {
 constexpr int kMaxRecentFiles = 10;
 constexpr const char* kDefaultPart = "16f877";
 
-QString hex(int value, int digits = 4) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
+QString hex(int value, int digits = 4) { return QString::fromStdString(hexDigits(static_cast<unsigned>(value), digits)); }
 
 QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -474,7 +476,7 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
     try {
         if (PartHandle part = lookupPart(key)) {
             if (const std::string problem = partCoreProblem(*part, "tavik-view"); !problem.empty()) {
-                showError(QString::fromStdString(problem));
+                showError(QString::fromStdString(problem + " (see tavik-cli devices)"));
                 return nullptr;
             }
             return readParts_.emplace_back(std::move(part)).get();
@@ -981,11 +983,7 @@ void ViewerWindow::fillLabels() {
 // One configuration word's fields under `parent`: name, setting, the field's bits.
 void ViewerWindow::addConfigFields(QTreeWidgetItem* parent, const Part& part, std::uint16_t value, int index) {
     for (const DecodedField& field : decodeConfig(part, value, index)) {
-        std::uint16_t mask = 0;
-        for (const ConfigField& f : part.configFields) {
-            if (f.word == index && f.name == field.field) mask = f.mask;
-        }
-        const QString bits = fieldBitsText(mask, value);
+        const QString bits = fieldBitsText(field.definition->mask, value);
         auto* item = new QTreeWidgetItem(parent, {fromStd(field.field), fromStd(field.setting), bits});
         if (field.match == nullptr) item->setForeground(1, QBrush(QColor(0xc0, 0x1c, 0x28)));
         item->setToolTip(1, field.match ? fromStd(field.match->symbol) : tr("no setting has these bits"));
@@ -1017,16 +1015,10 @@ void ViewerWindow::fillPanels() {
                                           hex(document_->analysis.at(part.calibrationWord).word & 0xFFu) + u'h'});
     }
     QStringList ids;
-    bool nibbles = true;  // as __idlocs writes a value: a hex digit in each word's low bits
-    for (const FirmwareCell& cell : firmware.id) {
-        ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
-        nibbles = nibbles && cell.isSet() && cell.value <= 0xF;
-    }
+    for (const FirmwareCell& cell : firmware.id) ids << (cell.isSet() ? hex(cell.value) : QStringLiteral("----"));
     QString idText = tr("not in the file");
-    if (nibbles) {
-        QString value;
-        for (const FirmwareCell& cell : firmware.id) value += QString::number(cell.value, 16).toUpper();
-        idText = tr("%1h (__idlocs 0x%1; words %2)").arg(value, ids.join(u' '));
+    if (const std::optional<unsigned> nibbles = idNibbles(firmware)) {  // as __idlocs writes a value
+        idText = tr("%1h (__idlocs 0x%1; words %2)").arg(hex(static_cast<int>(*nibbles)), ids.join(u' '));
     } else if (firmware.hasId()) {
         idText = ids.join(u' ');
     }
@@ -1037,7 +1029,7 @@ void ViewerWindow::fillPanels() {
                                                       : tr("%1 set, %2h–%3h").arg(span.count).arg(hex(span.first), hex(span.last))});
     new QTreeWidgetItem(configTree_, {tr("EEPROM bytes"), part.eepromBytes == 0 ? tr("none on this part")
                                                                                 : tr("%1 set of %2").arg(firmware.eepromCount()).arg(part.eepromBytes)});
-    new QTreeWidgetItem(configTree_, {tr("File format"), fromStd(firmware.format == HexFormat::Inhx32 ? "INHX32" : "INHX8M")});
+    new QTreeWidgetItem(configTree_, {tr("File format"), fromStd(hexFormatTitle(firmware.format))});
     new QTreeWidgetItem(configTree_, {tr("Part"), fromStd(part.name)});
     configTree_->resizeColumnToContents(0);
     configTree_->resizeColumnToContents(1);
@@ -1048,13 +1040,7 @@ void ViewerWindow::fillPanels() {
     const QString name = shownName();
     for (const Diagnostic& d : document_->diagnostics) {
         const bool error = d.severity() == Severity::Error;
-        auto* item = new QListWidgetItem(QStringLiteral("%1:%2:%3: %4: %5")
-                                             .arg(name)
-                                             .arg(d.line)
-                                             .arg(d.column)
-                                             .arg(error ? QStringLiteral("error") : QStringLiteral("warning"),
-                                                  fromBytes(d.message)),
-                                         diagnosticList_);
+        auto* item = new QListWidgetItem(name + u':' + fromBytes(diagnosticText(d)), diagnosticList_);
         item->setForeground(error ? QColor(0xc0, 0x1c, 0x28) : QColor(0x9c, 0x6e, 0x03));
     }
     if (document_->diagnosticCount > document_->diagnostics.size()) {

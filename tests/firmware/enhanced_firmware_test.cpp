@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "common/byte_sink.h"
-#include "firmware/check_report.h"
+#include "listing/check_report.h"
 #include "firmware/read_firmware.h"
 #include "parts/parts.h"
 #include "support/test_files.h"

@@ -201,9 +201,9 @@ TEST(SourceRoundTripEdges, DamagedFilesAndWordsAbove3FFFh) {
     expectSameWords(wide);
     EXPECT_EQ(wide.input.size(), 5u + 2u + 1u + 6u);
     EXPECT_EQ(wide.report,
-              "tavik-cli list: in.hex: program word 0001h holds FFFFh, above 3FFFh: written as DW 0x3FFF (its low 14 bits)\n"
-              "tavik-cli list: in.hex: program word 0004h holds 4123h, above 3FFFh: written as DW 0x0123 (its low 14 bits)\n"
-              "tavik-cli list: in.hex: 2 program words above 3FFFh written as the low 14 bits; the rest assembles back "
+              "in.hex: program word 0001h holds FFFFh, above 3FFFh: written as DW 0x3FFF (its low 14 bits)\n"
+              "in.hex: program word 0004h holds 4123h, above 3FFFh: written as DW 0x0123 (its low 14 bits)\n"
+              "in.hex: 2 program words above 3FFFh written as the low 14 bits; the rest assembles back "
               "to the same words\n");
     EXPECT_NE(wide.source.find("org     0x2120    ; EEPROM cell 0x10 (gpasm counts an ORG in the EEPROM area in bytes"),
               std::string::npos) << wide.source;
@@ -214,10 +214,10 @@ TEST(SourceRoundTripEdges, DamagedFilesAndWordsAbove3FFFh) {
     EXPECT_EQ(far.output, (std::vector<std::pair<int, int>>{{0x2100, 0x41}}));
     EXPECT_NE(far.source.find(";       org     0x21F0\n;       de      0x42, 0x43\n"), std::string::npos) << far.source;
     EXPECT_EQ(far.report.substr(0, far.report.find('\n') + 1),
-              "tavik-cli list: in.hex: EEPROM cell F0h follows a gap and lies beyond what gpasm's ORG reaches "
+              "in.hex: EEPROM cell F0h follows a gap and lies beyond what gpasm's ORG reaches "
               "(cell 80h on): written for MPASM, commented out\n");
     EXPECT_EQ(far.report.substr(far.report.find('\n') + 1),
-              "tavik-cli list: in.hex: 2 EEPROM cells that gpasm cannot place written for MPASM only; the rest "
+              "in.hex: 2 EEPROM cells that gpasm cannot place written for MPASM only; the rest "
               "assembles back to the same words\n");
 }
 

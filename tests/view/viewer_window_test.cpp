@@ -203,7 +203,9 @@ TEST_F(ViewerTest, ExportWritesWhatListWritesInEachFormat) {
         const std::string cli = dir.file(std::string("cli.") + format);
         EXPECT_EQ(exportAndWait(window, format, QString::fromStdString(mine)), "") << format;
         StringSink errors;
-        ASSERT_EQ(listFirmware("16f877", format, kList877.toStdString(), cli, errors), 0) << errors.text;
+        ASSERT_NO_THROW(listFirmware(*findPart("16f877"), *findListingFormat(format), kList877.toStdString(), cli,
+                                     errors, errors))
+            << errors.text;
         EXPECT_EQ(test::readFile(mine), test::readFile(cli)) << format;
         EXPECT_FALSE(test::readFile(mine).empty());
     }

@@ -1,0 +1,58 @@
+// The loading stage: the reader, the diagnostics kept and counted, the verdict.
+#include "firmware/load_firmware.h"
+
+#include <string>
+
+#include "common/hex_text.h"
+#include "firmware/read_firmware.h"
+
+namespace tavik {
+
+namespace {
+
+// Counts and keeps each diagnostic, and shows it to the watcher.
+class Tally final : public DiagnosticSink {
+public:
+    Tally(LoadedFirmware& loaded, DiagnosticSink* watcher) : loaded_(loaded), watcher_(watcher) {}
+
+    void report(Diagnostic d) override {
+        const Severity severity = d.severity();
+        ++(severity == Severity::Error ? loaded_.errors : severity == Severity::Warning ? loaded_.warnings : loaded_.notes);
+        if (watcher_ != nullptr) watcher_->report(d);
+        if (loaded_.diagnostics.size() < kMaxKeptDiagnostics) loaded_.diagnostics.push_back(std::move(d));
+    }
+
+private:
+    LoadedFirmware& loaded_;
+    DiagnosticSink* watcher_;
+};
+
+bool setsAnything(const Firmware& f) {
+    bool config = false;
+    for (int index = 0; index < 2 + static_cast<int>(f.configMore.size()); ++index) config = config || f.configWord(index).isSet();
+    return f.programSpan().count > 0 || f.hasId() || config || f.eepromCount() > 0;
+}
+
+// Program words without one at 0000h (a linker that put the code at the end
+// of page 0): the chip starts at 0000h all the same, on erased words, which
+// is worth a note, at the line of the lowest word the file sets.
+void noteMissingResetVector(const Firmware& firmware, DiagnosticSink& sink) {
+    const Firmware::Span span = firmware.programSpan();
+    if (span.count == 0 || span.first == 0 || firmware.wideProgram[0].isSet()) return;
+    sink.report(Diagnostic{firmware.program[static_cast<std::size_t>(span.first)].line, 1, DiagnosticKind::NoReset,
+                           "no word at 0000h: the reset vector is not set (the lowest program word is " +
+                               hexSuffixed(static_cast<unsigned>(span.first)) + "; the chip runs the erased words, 3FFFh, up to it)"});
+}
+
+}  // namespace
+
+LoadedFirmware loadFirmware(ByteSource& source, const Part* part, const LoadOptions& options) {
+    LoadedFirmware loaded;
+    Tally tally(loaded, options.watcher);
+    loaded.firmware = readFirmware(source, part, tally);
+    if (options.noteMissingReset) noteMissingResetVector(loaded.firmware, tally);
+    loaded.nothingRead = loaded.hasErrors() && !setsAnything(loaded.firmware);
+    return loaded;
+}
+
+}  // namespace tavik
