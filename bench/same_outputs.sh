@@ -5,8 +5,9 @@
 # the programs gpasm builds from the other tests/data/*.asm, of `devices`
 # (text and --json, with gputils' part files and without), and of the usage
 # errors and failures of check and list (no or a wrong --device, a wrong
-# --format, a missing or unreadable file, a file with nothing in it); then
-# runs bench/same_listings.sh for `list` in all four formats.
+# --format, a missing or unreadable file, a file with nothing in it, a part
+# file cut short); then runs bench/same_listings.sh for `list` in all four
+# formats.
 # Needs: gpasm (Debian: gputils) for the built programs.
 # Usage: bench/same_outputs.sh OLD_TAVIK_CLI [NEW_TAVIK_CLI]
 set -euo pipefail
@@ -49,6 +50,18 @@ for args in "list tests/data/list877.hex" "list --format json tests/data/list877
     # shellcheck disable=SC2086
     same GPUTILS_HEADER_PATH=/nonexistent GPUTILS_LKR_PATH=/nonexistent -- $args
 done
+# A part file cut short: devices leaves it out and says so, --device refuses it.
+header=/usr/share/gputils/header/p16f887.inc
+if [ -f "$header" ]; then
+    mkdir -p "$work/gputils/header" "$work/gputils/lkr"
+    head -c 3000 "$header" >"$work/gputils/header/p16f887.inc"
+    cp /usr/share/gputils/lkr/16f887_g.lkr "$work/gputils/lkr/"
+    for args in "devices" "devices --json" "check --device 16f887 tests/data/list877.hex" \
+        "list --device 16f887 tests/data/list877.hex"; do
+        # shellcheck disable=SC2086
+        same GPUTILS_HEADER_PATH="$work/gputils/header" GPUTILS_LKR_PATH="$work/gputils/lkr" -- $args
+    done
+fi
 echo "$compared runs of check, devices and usage compared"
 bash bench/same_listings.sh "$work/old/tavik-cli" "$work/new/tavik-cli" || failed=1
 exit "$failed"
