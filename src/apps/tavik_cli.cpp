@@ -21,6 +21,7 @@
 #include "image/load_hex_image.h"
 #include "listing/list_command.h"
 #include "listing/list_writers.h"
+#include "listing/names_command.h"
 #include "firmware/check_report.h"
 #include "parts/parts.h"
 
@@ -218,6 +219,8 @@ Command addList(CLI::App& app) {
         std::string format{kListingFormats.front().name};
         std::vector<std::string> inputs;
         std::string output{"-"};
+        NamesChoice names;
+        bool noNames = false;
     };
     auto options = std::make_shared<Options>();
     std::vector<std::string> formats;
@@ -235,6 +238,9 @@ Command addList(CLI::App& app) {
                      "the file to write the listing to (put in place only when complete; never one of the inputs); "
                      "- for standard output")
         ->capture_default_str();
+    CLI::Option* namesFile = list->add_option("--names", options->names.path,
+                                              "read names and comments from this file instead of FILE.tavik.json");
+    list->add_flag("--no-names", options->noNames, "ignore FILE.tavik.json")->excludes(namesFile);
     list->add_option("FILE", options->inputs, "the one Intel HEX file (INHX8M or INHX32), - for standard input; the listing goes to -o FILE")
         ->required();
     list->final_callback([options] {
@@ -245,8 +251,29 @@ Command addList(CLI::App& app) {
         }
     });
     return {list, [=](PrintSurface&) {
-                return runList(options->device, options->format, options->inputs.front(), options->output);
+                options->names.mode = options->noNames                ? NamesChoice::Mode::None
+                                      : options->names.path.empty() ? NamesChoice::Mode::Automatic
+                                                                    : NamesChoice::Mode::File;
+                return runList(options->device, options->format, options->inputs.front(), options->output,
+                               options->names);
             }};
+}
+
+// Names an assembler or disassembler knows, into FILE.tavik.json.
+Command addNames(CLI::App& app) {
+    struct Options {
+        std::string from;
+        std::string device;
+        std::string file;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* names = app.add_subcommand("names", "take labels and RAM names from a gpasm/MPASM listing (.lst), a "
+                                                  "gpasm .cod file or a gpdasm label file into FILE.tavik.json");
+    names->add_option("--from", options->from, "the symbols file: .lst, .cod or gpdasm -k label file")->required();
+    names->add_option("--device", options->device, "the part (else the names file's, else the one the symbols name)")
+        ->check(partValidator());
+    names->add_option("FILE", options->file, "the Intel HEX file the names are for")->required();
+    return {names, [=](PrintSurface&) { return runNames(options->from, options->device, options->file); }};
 }
 
 Command addDevices(CLI::App& app) {
@@ -321,6 +348,7 @@ int main(int argc, char** argv) {
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
     commands.push_back(addList(app));
+    commands.push_back(addNames(app));
     commands.push_back(addHelp(app, commands));
     app.footer(kExitStatus);
     for (const Command& command : commands) command.app->footer(kExitStatus);

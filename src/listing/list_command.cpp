@@ -2,6 +2,7 @@
 #include "listing/list_command.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "analysis/analysis.h"
@@ -9,6 +10,9 @@
 #include "common/run_error.h"
 #include "firmware/read_firmware.h"
 #include "listing/list_writers.h"
+#include "listing/listing_names.h"
+#include "listing/names_read.h"
+#include "parts/gputils_part.h"
 #include "parts/parts.h"
 
 namespace tavik {
@@ -51,7 +55,7 @@ bool setsAnything(const Firmware& f) {
 }  // namespace
 
 int listFirmware(const std::string& device, const std::string& format, const std::string& input,
-                 const std::string& output, ByteSink& errors) {
+                 const std::string& output, ByteSink& errors, const NamesChoice& namesChoice) {
     if (device.empty()) {
         std::string parts;
         for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
@@ -81,6 +85,17 @@ int listFirmware(const std::string& device, const std::string& format, const std
         return 2;
     }
     const std::string shownName = input == "-" ? "standard input" : input;
+    std::string namesPath = namesChoice.path;
+    if (namesChoice.mode == NamesChoice::Mode::Automatic) namesPath = input == "-" ? "" : namesPathFor(input);
+    if (namesChoice.mode == NamesChoice::Mode::None) namesPath.clear();
+    const bool namesRequired = namesChoice.mode == NamesChoice::Mode::File;
+    std::vector<NamesProblem> namesProblems;
+    std::optional<ProgramNames> names;
+    if (!namesPath.empty()) names = readNamesFile(namesPath, namesRequired, namesProblems);
+    if (names && !names->device.empty() && partKey(names->device) != part->key) {
+        namesProblems.push_back({0, "written for the " + names->device + ", read for the " + std::string(part->key)});
+    }
+    const AnalysisHints hints = names ? analysisHints(*names, *part, namesProblems) : AnalysisHints{};
     try {
         ListDiagnostics diagnostics(shownName, errors);
         runFileToFile(input, output, [&](ByteSource& source, ByteSink& out) {
@@ -88,8 +103,15 @@ int listFirmware(const std::string& device, const std::string& format, const std
             if (diagnostics.hasErrors && !setsAnything(firmware)) {
                 throw RunError::content(source.path(), "nothing could be read; no listing written");
             }
-            const Analysis analysis = analyse(firmware, *part, diagnostics.hasErrors);
-            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total},
+            const Analysis analysis = analyse(firmware, *part, diagnostics.hasErrors, hints);
+            ListingNames listingNames;
+            if (names) {
+                listingNames = checkNames(*names, analysis, namesProblems);
+                listingNames.file = namesPath;
+            }
+            reportNamesProblems(namesPath, namesProblems, errors);
+            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total,
+                                       names ? &listingNames : nullptr},
                           out);
         });
         return 0;
@@ -99,10 +121,11 @@ int listFirmware(const std::string& device, const std::string& format, const std
     }
 }
 
-int runList(const std::string& device, const std::string& format, const std::string& input, const std::string& output) {
+int runList(const std::string& device, const std::string& format, const std::string& input, const std::string& output,
+            const NamesChoice& names) {
     StandardError errors;
     std::fflush(stdout);
-    return listFirmware(device, format, input, output, errors);
+    return listFirmware(device, format, input, output, errors, names);
 }
 
 }  // namespace tavik

@@ -11,8 +11,11 @@
 #include "common/json_text.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
+#include "listing/listing_row.h"
 
 namespace tavik {
+
+struct ListingNames;
 
 /// Everything a listing writer may show.
 struct ListingInput {
@@ -22,7 +25,11 @@ struct ListingInput {
     const std::vector<Diagnostic>& diagnostics;  // the first ones (a file may hold millions)
     ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
     std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
+    const ListingNames* names = nullptr;  // the user's names and comments (listing_names.h), or none
 };
+
+/// fillListingRow, then the user's names and comments when the input has them.
+void fillNamedRow(const ListingInput& input, int address, ListingRow& row);
 
 using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);
 
@@ -57,6 +64,9 @@ inline constexpr std::array<ListingFormat, 4> kListingFormats{{
 
 /// The format of that name, or null.
 const ListingFormat* findListingFormat(std::string_view name);
+
+/// "; names from 'fw.hex.tavik.json'" when the input has a names file, else "".
+std::string namesNote(const ListingInput& input);
 
 /// "inhx8m" or "inhx32".
 std::string_view hexFormatName(HexFormat format);
