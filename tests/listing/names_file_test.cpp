@@ -2,6 +2,7 @@
 // are reported with their line and left out, and names that could not stand
 // in source (not an identifier, an assembler word, a header symbol, another
 // label's or cell's name) are refused with the reason.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,60 @@ TEST(ListingNames, NamesInEveryFormat) {
     EXPECT_NE(source.text.find("tx_setup        equ     0x098\n"), std::string::npos) << source.text;
     EXPECT_NE(source.text.find("uart_init:"), std::string::npos);
     EXPECT_NE(source.text.find("        CALL    uart_init"), std::string::npos) << source.text;
+}
+
+}  // namespace
+}  // namespace tavik
+
+namespace tavik {
+namespace {
+
+// Entries reach code the analysis cannot follow, data ranges are never code,
+// and the source written with every kind of name and comment assembles back
+// to the same words.
+TEST(ListingNames, EntriesDataAndTheSourceRoundTrip) {
+    const std::string gpasm = TAVIK_GPASM;
+    if (gpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    test::TempDir dir;
+    test::writeFile(dir.file("fw.asm"), "        processor 16f84\n        #include <p16f84.inc>\n"
+                                        "        org 0\n        goto main\n        org 5\n"
+                                        "main:   movf 0x0C, w\n        movwf PCL\n"  // a jump through a pointer
+                                        "hidden: bsf STATUS, RP0\n        clrf TRISB\n        bcf STATUS, RP0\n"
+                                        "        movwf 0x0D\n        goto hidden\n"
+                                        "        dw 0x1234, 0x0008, 0x2805\n        end\n");
+    const std::string assemble = "cd '" + dir.path().string() + "' && '" + gpasm + "' -a inhx8m ";
+    ASSERT_EQ(std::system((assemble + "fw.asm >log 2>&1").c_str()), 0) << test::readFile(dir.file("log"));
+    const Part& part = *findPart("16f84");
+    DiagnosticList diagnostics;
+    ByteSource input(dir.file("fw.hex"));
+    const Firmware firmware = readFirmware(input, &part, diagnostics);
+    EXPECT_FALSE(analyse(firmware, part).at(7).state.reached);
+
+    std::vector<NamesProblem> problems;
+    const ProgramNames names = parseNames(R"({"entries": ["0x0007"], "data": [["0x000C", "0x000E"]],
+ "labels": {"0x0007": "worker"}, "registers": {"0x0C": "pointer", "0x0D": "last", "0x86": "leds_dir"},
+ "eeprom": {"0x00": "first"}, "comments": {"0x0005": "load the \"raw\" pointer; then jump"}})",
+                                          problems);
+    const Analysis analysis = analyse(firmware, part, false, analysisHints(names, part, problems));
+    EXPECT_TRUE(analysis.at(7).state.reached);
+    EXPECT_TRUE(analysis.at(0x0E).data);
+    ListingNames checked = checkNames(names, analysis, problems);
+    ASSERT_TRUE(problems.empty()) << problems.front().message;
+    const std::vector<Diagnostic> none;
+    const ListingInput listing{"fw.hex", firmware, analysis, none, nullptr, 0, &checked};
+    StringSink text, source;
+    writeTextListing(listing, text);
+    writeSourceListing(listing, source);
+    for (const char* line : {"0005  080C  lbl_0005:           MOVF    pointer, W              ; reached from 0000h; load the \"raw\" pointer; then jump\n",
+                             "0007  1683  worker:             BSF     STATUS, RP0             ; reached from 000Bh\n",
+                             "0008  0186                      CLRF    leds_dir\n", "000A  008D                      MOVWF   last\n",
+                             "000E  2805                      DW      0x2805                  ; data\n"}) {
+        EXPECT_NE(text.text.find(line), std::string::npos) << line << text.text;
+    }
+    test::writeFile(dir.file("named.asm"), source.text);
+    ASSERT_EQ(std::system((assemble + "-o named.hex named.asm >log 2>&1").c_str()), 0)
+        << test::readFile(dir.file("log")) << source.text;
+    EXPECT_EQ(test::readFile(dir.file("named.hex")), test::readFile(dir.file("fw.hex"))) << source.text;
 }
 
 }  // namespace
