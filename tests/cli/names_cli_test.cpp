@@ -16,11 +16,7 @@
 
 namespace {
 
-using tavik::test::CliResult;
-using tavik::test::readFile;
-using tavik::test::runCli;
-using tavik::test::TempDir;
-using tavik::test::writeFile;
+using namespace tavik::test;
 
 const std::string kData = TAVIK_TEST_DATA;
 const std::string kGpasm = TAVIK_GPASM;
