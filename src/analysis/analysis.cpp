@@ -525,7 +525,8 @@ struct Node {
 
 class Analyser {
 public:
-    Analyser(const Firmware& firmware, const Part& part, bool damaged) : part_(part), damaged_(damaged) {
+    Analyser(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints)
+        : part_(part), damaged_(damaged), hints_(hints) {
         analysis_.part = &part;
         n_ = part.programWords;
         analysis_.words.resize(static_cast<std::size_t>(n_));
@@ -539,6 +540,12 @@ public:
             w.in = decodeInstruction(w.word);
             if (w.in.op() == Op::Retfie) interrupts_ = true;
             if (w.in.op() == Op::Sleep) noSleep_ = false;
+        }
+        for (const auto& [first, last] : hints_.data) {
+            for (int a = std::max(first, 0); a <= std::min(last, n_ - 1); ++a) {
+                word(a).data = word(a).set;
+                if (word(a).set) word(a).in = instructionOf(kOpcodeRows[1], word(a).word);  // no instruction
+            }
         }
         nodes_.resize(static_cast<std::size_t>(n_));
         if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
@@ -562,6 +569,8 @@ public:
                 seed(first, reset);
             }
         }
+        drain();
+        for (const int entry : hints_.entries) seed(entry, unknownBits());
         drain();
         // The interrupt vector is an entry only when an interrupt can happen.
         if (!interrupts_) interrupts_ = canSetGie();
@@ -598,7 +607,9 @@ private:
     Bits& summary(int a) { return node(a).summary; }
     bool returns(int a) const { return node(a).summarised != 0; }
     bool seen(int a) const { return node(a).seen != 0; }
-    bool valid(int a) const { return a >= 0 && a < n_ && analysis_.words[static_cast<std::size_t>(a)].set; }
+    bool valid(int a) const {
+        return a >= 0 && a < n_ && analysis_.words[static_cast<std::size_t>(a)].set && !analysis_.words[static_cast<std::size_t>(a)].data;
+    }
 
     int firstSetFrom(int a) const {
         for (; a < n_; ++a) {
@@ -1081,6 +1092,7 @@ private:
 
     const Part& part_;
     bool damaged_ = false;
+    const AnalysisHints& hints_;
     Analysis analysis_;
     int n_ = 0;
     std::uint8_t neededPageBits_ = 0;
@@ -1151,7 +1163,11 @@ RegisterUse resolveRegister(const Part& part, int address7, unsigned mask) {
 }
 
 Analysis analyse(const Firmware& firmware, const Part& part, bool damaged) {
-    return Analyser(firmware, part, damaged).run();
+    return Analyser(firmware, part, damaged, AnalysisHints{}).run();
+}
+
+Analysis analyse(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints) {
+    return Analyser(firmware, part, damaged, hints).run();
 }
 
 }  // namespace tavik

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "analysis/instruction.h"
@@ -81,6 +82,7 @@ struct AnalysedWord {
     bool computedJump = false;  // a write to PCL
     bool tableEntry = false;    // one of the RETLW, GOTO or long-jump words a computed jump reaches
     bool afterErased = false;   // the first code, reached from 0000h through unset (erased) words
+    bool data = false;          // named data by the user: never code, decoded as no instruction
     int tableFirst = -1;        // for a computed jump: its table's first word (-1 when none)
     int tableCount = 0;         // for a computed jump: the table's words
     bool tableCut = false;      // for a computed jump: its table runs on past a 256-word boundary
@@ -129,6 +131,15 @@ struct Analysis {
 /// `damaged`: the file lost words to errors, so an unset word may have held
 /// anything, and no flow runs through unset words from 0000h.
 Analysis analyse(const Firmware& firmware, const Part& part, bool damaged = false);
+
+/// What a person knows beyond what the analysis can see: extra entry points
+/// (code reached through pointers), each followed from an unknown state, and
+/// ranges of words that are data (both ends included), which no path enters.
+struct AnalysisHints {
+    std::vector<int> entries;
+    std::vector<std::pair<int, int>> data;
+};
+Analysis analyse(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints);
 
 /// The banks (bit n = bank n) that a state's known bank bits allow on `part`.
 unsigned bankMask(const Part& part, const FlowState& state);

@@ -25,6 +25,7 @@
 #include "listing/list_command.h"
 #include "listing/list_writers.h"
 #include "parts/gputils_part.h"
+#include "listing/names_command.h"
 #include "parts/parts.h"
 
 namespace {
@@ -286,6 +287,8 @@ Command addList(CLI::App& app) {
         const ListingFormat* format = &kListingFormats.front();
         std::vector<std::string> inputs;
         std::string output{"-"};
+        NamesChoice names;
+        bool noNames = false;
     };
     auto options = std::make_shared<Options>();
     std::vector<std::string> formats;
@@ -306,6 +309,9 @@ Command addList(CLI::App& app) {
                      "the file to write the listing to (put in place only when complete; never one of the inputs); "
                      "- for standard output")
         ->capture_default_str();
+    CLI::Option* namesFile = list->add_option("--names", options->names.path,
+                                              "read names and comments from this file instead of FILE.tavik.json");
+    list->add_flag("--no-names", options->noNames, "ignore FILE.tavik.json")->excludes(namesFile);
     list->add_option("FILE", options->inputs, "the one Intel HEX file (INHX8M or INHX32), - for standard input; the listing goes to -o FILE")
         ->required();
     list->final_callback([options] {
@@ -333,8 +339,11 @@ Command addList(CLI::App& app) {
                 }
                 std::fflush(stdout);
                 StandardError diagnostics;
+                options->names.mode = options->noNames                ? NamesChoice::Mode::None
+                                      : options->names.path.empty() ? NamesChoice::Mode::Automatic
+                                                                    : NamesChoice::Mode::File;
                 listFirmware(*options->part, *options->format, options->inputs.front(), options->output, diagnostics,
-                             refusal);
+                             refusal, options->names);
                 return 0;
             }};
 }
@@ -386,6 +395,30 @@ int writeDeviceList(ByteSink& out, bool json) {
     }
     if (json) out.write("\n]\n");
     return 0;
+}
+
+// Names an assembler or disassembler knows, into FILE.tavik.json.
+Command addNames(CLI::App& app) {
+    struct Options {
+        std::string from;
+        std::string device;
+        PartHandle part;  // keeps a part read from gputils' files alive
+        std::string file;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* names = app.add_subcommand("names", "take labels and RAM names from a gpasm/MPASM listing (.lst), a "
+                                                  "gpasm .cod file or a gpdasm label file into FILE.tavik.json");
+    names->add_option("--from", options->from, "the symbols file: .lst, .cod or gpdasm -k label file")->required();
+    names->add_option("--device", options->device, "the part (else the names file's, else the one the symbols name)")
+        ->check(partValidator(options->part));
+    names->add_option("FILE", options->file, "the Intel HEX file the names are for")->required();
+    return {names, [=](PrintSurface&) {
+                StandardError warnings;
+                StandardError refusal(prefixOf("names"));
+                return withStandardOutput([&](ByteSink& out) {
+                    return importNames(options->from, options->part.get(), options->file, out, warnings, refusal);
+                });
+            }};
 }
 
 Command addDevices(CLI::App& app) {
@@ -460,6 +493,7 @@ int main(int argc, char** argv) {
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
     commands.push_back(addList(app));
+    commands.push_back(addNames(app));
     commands.push_back(addHelp(app, commands));
     app.footer(kExitStatus);
     for (const Command& command : commands) command.app->footer(kExitStatus);

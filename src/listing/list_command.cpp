@@ -1,10 +1,16 @@
 // Running list: the loading stage, the analysis and a writer, with the toolkit's usual handling of files.
 #include "listing/list_command.h"
 
+#include <optional>
+#include <vector>
+
 #include "analysis/analysis.h"
 #include "common/file_run.h"
 #include "common/run_error.h"
 #include "firmware/load_firmware.h"
+#include "listing/listing_names.h"
+#include "listing/names_read.h"
+#include "parts/gputils_part.h"
 
 namespace tavik {
 
@@ -24,14 +30,33 @@ private:
 }  // namespace
 
 void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
-                  ByteSink& diagnostics, ByteSink& report) {
+                  ByteSink& diagnostics, ByteSink& report, const NamesChoice& namesChoice) {
     const std::string shownName = input == "-" ? "standard input" : input;
+    std::string namesPath = namesChoice.path;
+    if (namesChoice.mode == NamesChoice::Mode::Automatic) namesPath = input == "-" ? "" : namesPathFor(input);
+    if (namesChoice.mode == NamesChoice::Mode::None) namesPath.clear();
+    const bool namesRequired = namesChoice.mode == NamesChoice::Mode::File;
+    std::vector<NamesProblem> namesProblems;
+    std::optional<ProgramNames> names;
+    if (!namesPath.empty()) names = readNamesFile(namesPath, namesRequired, namesProblems);
+    if (names && !names->device.empty() && partKey(names->device) != part.key) {
+        namesProblems.push_back({0, "written for the " + names->device + ", read for the " + std::string(part.key)});
+    }
+    const AnalysisHints hints = names ? analysisHints(*names, part, namesProblems) : AnalysisHints{};
     PrintedDiagnostics printed(shownName, diagnostics);
     runFileToFile(input, output, [&](ByteSource& source, ByteSink& out) {
         const LoadedFirmware loaded = loadFirmware(source, &part, LoadOptions{&printed});
         if (loaded.nothingRead) throw RunError::content(source.path(), "nothing could be read; no listing written");
-        const Analysis analysis = analyse(loaded.firmware, part, loaded.hasErrors());
-        format.write(ListingInput{shownName, loaded.firmware, analysis, loaded.diagnostics, &report, loaded.total()}, out);
+        const Analysis analysis = analyse(loaded.firmware, part, loaded.hasErrors(), hints);
+        ListingNames listingNames;
+        if (names) {
+            listingNames = checkNames(*names, analysis, namesProblems);
+            listingNames.file = namesPath;
+        }
+        reportNamesProblems(namesPath, namesProblems, diagnostics);
+        format.write(ListingInput{shownName, loaded.firmware, analysis, loaded.diagnostics, &report, loaded.total(),
+                                  names ? &listingNames : nullptr},
+                     out);
     });
 }
 

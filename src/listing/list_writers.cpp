@@ -5,8 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analysis/xrefs.h"
 #include "common/run_error.h"
 #include "listing/firmware_text.h"
+#include "listing/listing_names.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
@@ -29,6 +31,28 @@ void appendJson(std::string& line, const std::string& text, bool emptyIsNull = t
     line += '"';
     line += text;
     line += '"';
+}
+
+void prependComment(std::string& comment, const std::string& text) {
+    if (text.empty()) return;
+    comment = comment.empty() ? text : text + "; " + comment;
+}
+
+// "[18, 21]"
+std::string addressList(std::span<const int> addresses) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        if (i > 0) text += ", ";
+        text += std::to_string(addresses[i]);
+    }
+    return text + "]";
+}
+
+std::vector<int> fromAddresses(std::span<const CodeReference> refs) {
+    std::vector<int> from;
+    from.reserve(refs.size());
+    for (const CodeReference& r : refs) from.push_back(r.from);
+    return from;
 }
 
 // --- text ---------------------------------------------------------------------
@@ -63,6 +87,7 @@ private:
 
 void writeTextProgram(const ListingInput& input, ByteSink& out) {
     const Analysis& analysis = input.analysis;
+    const CrossReferences xrefs = crossReferences(analysis);
     ListingRow row;
     TextLine line;
     bool inRun = false;
@@ -76,6 +101,8 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
             inRun = true;
         }
         fillListingRow(analysis, a, row);
+        if (input.names != nullptr) applyNames(*input.names, analysis, row);
+        if (!row.label.empty()) prependComment(row.comment, referenceSummary(xrefs.to(a)));
         line.clear();
         line.hex(static_cast<unsigned>(a), 4);
         line.text("  ");
@@ -154,14 +181,43 @@ void csvField(std::string& line, std::string_view text) {
     line += '"';
 }
 
+// "registers": every register and RAM cell the program touches, with the
+// words that read, write and may reach it.
+std::string jsonRegisters(const ListingInput& input, const CrossReferences& xrefs) {
+    const Analysis& analysis = input.analysis;
+    std::string text = "\"registers\": [";
+    bool first = true;
+    for (const RegisterReferences& r : xrefs.registers()) {
+        const RegisterInfo* reg = findRegister(*analysis.part, r.address);
+        const auto named = input.names != nullptr ? input.names->registers.find(r.address) : std::map<int, std::string>::const_iterator{};
+        const bool userName = input.names != nullptr && named != input.names->registers.end();
+        text += first ? "\n {\"address\": " : ",\n {\"address\": ";
+        first = false;
+        text += std::to_string(r.address) + ", \"name\": ";
+        appendJson(text, userName ? named->second : reg != nullptr ? std::string(reg->name) : std::string());
+        text += ", \"reads\": " + addressList(r.reads) + ", \"writes\": " + addressList(r.writes) +
+                ", \"maybe\": " + addressList(r.maybe) + "}";
+    }
+    return text + (first ? "],\n" : "\n],\n");
+}
+
 }  // namespace
+
+std::string namesNote(const ListingInput& input) {
+    return input.names != nullptr && !input.names->file.empty() ? "; names from " + quotedName(input.names->file) : "";
+}
+
+void fillNamedRow(const ListingInput& input, int address, ListingRow& row) {
+    fillListingRow(input.analysis, address, row);
+    if (input.names != nullptr) applyNames(*input.names, input.analysis, row);
+}
 
 void writeTextListing(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware::Span span = input.firmware.programSpan();
     out.write("; " + std::string(part.name) + ", " + quotedName(input.fileName) + " (" +
               std::string(hexFormatTitle(input.firmware.format)) + "): " + std::to_string(span.count) +
-              " program word" + (span.count == 1 ? "" : "s") + "\n");
+              " program word" + (span.count == 1 ? "" : "s") + namesNote(input) + "\n");
     writeTextProgram(input, out);
     writeTextTail(input, out);
 }
@@ -170,13 +226,16 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
     const Firmware& f = input.firmware;
     const Part& part = *input.analysis.part;
     out.write("{\"file\": " + jsonQuoted(input.fileName) + ", \"device\": " + jsonQuoted(part.key) +
-              ", \"format\": \"" + std::string(hexFormatName(f.format)) + "\",\n\"program\": [");
+              ", \"format\": \"" + std::string(hexFormatName(f.format)) + "\", \"names\": " +
+              (input.names != nullptr && !input.names->file.empty() ? jsonQuoted(input.names->file) : "null") +
+              ",\n\"program\": [");
+    const CrossReferences xrefs = crossReferences(input.analysis);
     ListingRow row;
     std::string line;
     bool first = true;
     for (int a = 0; a < input.analysis.size(); ++a) {
         if (!input.analysis.at(a).set) continue;
-        fillListingRow(input.analysis, a, row);
+        fillNamedRow(input, a, row);
         line = first ? "\n" : ",\n";
         first = false;
         line += " {\"address\": ";
@@ -212,12 +271,15 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
             line += ", \"target_guess\": ";
             line += std::to_string(row.targetGuess);
         }
+        line += ", \"from\": ";
+        line += addressList(fromAddresses(xrefs.to(a)));
         line += ", \"comment\": ";
         appendJson(line, row.comment, false);
         line += row.reached ? ", \"reached\": true}" : ", \"reached\": false}";
         out.write(line);
     }
     out.write(first ? "],\n" : "\n],\n");
+    out.write(jsonRegisters(input, xrefs));
 
     std::string tail = "\"id\": " + idJson(f) + ",\n\"config\": " + configWordJson(&part, f.config, 0);
     if (part.configWords > 1) tail += ",\n\"config2\": " + configWordJson(&part, f.config2, 1);
@@ -242,13 +304,14 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
 
 void writeCsvListing(const ListingInput& input, ByteSink& out) {
     out.write("address,word,label,mnemonic,operands,register_address,register_name,register_candidates,bit,target,"
-              "comment,reached\n");
+              "comment,reached,from\n");
+    const CrossReferences xrefs = crossReferences(input.analysis);
     ListingRow row;
     std::string line;
     std::string candidates;
     for (int a = 0; a < input.analysis.size(); ++a) {
         if (!input.analysis.at(a).set) continue;
-        fillListingRow(input.analysis, a, row);
+        fillNamedRow(input, a, row);
         candidates.clear();
         for (int i = 0; i < row.candidateCount; ++i) {
             if (i > 0) candidates += ' ';
@@ -270,7 +333,12 @@ void writeCsvListing(const ListingInput& input, ByteSink& out) {
         csvField(line, row.bit);
         line += ',' + (row.target >= 0 ? std::to_string(row.target) : std::string()) + ',';
         csvField(line, row.comment);
-        line += row.reached ? ",true\n" : ",false\n";
+        line += row.reached ? ",true," : ",false,";
+        for (const CodeReference& r : xrefs.to(a)) {
+            if (line.back() != ',') line += ' ';
+            line += std::to_string(r.from);
+        }
+        line += '\n';
         out.write(line);
     }
 }

@@ -11,8 +11,11 @@
 #include "common/json_text.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
+#include "listing/listing_row.h"
 
 namespace tavik {
+
+struct ListingNames;
 
 /// Everything a listing writer may show.
 struct ListingInput {
@@ -24,7 +27,11 @@ struct ListingInput {
     /// each ("FILE: what"); the program's edge puts its own name before it.
     ByteSink* report = nullptr;
     std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
+    const ListingNames* names = nullptr;  // the user's names and comments (listing_names.h), or none
 };
+
+/// fillListingRow, then the user's names and comments when the input has them.
+void fillNamedRow(const ListingInput& input, int address, ListingRow& row);
 
 using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);
 
@@ -59,5 +66,8 @@ inline constexpr std::array<ListingFormat, 4> kListingFormats{{
 
 /// The format of that name, or null.
 const ListingFormat* findListingFormat(std::string_view name);
+
+/// "; names from 'fw.hex.tavik.json'" when the input has a names file, else "".
+std::string namesNote(const ListingInput& input);
 
 }  // namespace tavik

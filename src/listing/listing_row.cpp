@@ -139,7 +139,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         row.mnemonic = "DW";
         row.operands = "0x";
         appendHex(row.operands, w.word, 4);
-        addComment(row.comment, "no instruction");
+        addComment(row.comment, w.data ? "data" : "no instruction");
         break;
     case OperandKind::Address: {
         const bool named = w.target >= 0 && w.targetKnowledge != TargetKnowledge::Unknown;

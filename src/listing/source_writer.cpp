@@ -4,8 +4,10 @@
 #include <array>
 #include <optional>
 
+#include "analysis/xrefs.h"
 #include "common/run_error.h"
 #include "listing/firmware_text.h"
+#include "listing/listing_names.h"
 #include "listing/listing_row.h"
 
 namespace tavik {
@@ -52,16 +54,32 @@ std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
            ":" + configSettingsText(part, word, index) + "\n";
 }
 
+// The user's names of registers, RAM and EEPROM cells, as EQU lines.
+std::string namedCells(const ListingInput& input) {
+    if (input.names == nullptr) return "";
+    std::string text;
+    const auto equ = [&text](const std::string& name, const std::string& value) {
+        text += name;
+        text.append(name.size() < 16 ? 16 - name.size() : 1, ' ');
+        text += "equ     " + value + "\n";
+    };
+    for (const auto& [address, name] : input.names->registers) equ(name, hex(static_cast<unsigned>(address), 3));
+    for (const auto& [address, name] : input.names->eeprom) equ(name, hex(static_cast<unsigned>(address), 2) + "    ; EEPROM cell");
+    return text;
+}
+
 void writeHeader(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware& f = input.firmware;
     std::string text = "; " + std::string(part.name) + " firmware from " + quotedName(input.fileName) + " (" +
                        std::string(hexFormatName(f.format)) +
-                       "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words.\n";
+                       "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words" +
+                       namesNote(input) + ".\n";
     text += "        processor " + std::string(part.key) + "\n";
     text += "        #include <" + std::string(part.header) + ">\n";
     text += "        errorlevel -302, -306      ; registers outside bank 0, calls across pages: as the file has them\n";
     text += "        radix   dec\n";
+    text += namedCells(input);
     const auto wideNote = [&text](const FirmwareCell& wide) {
         if (!wide.isSet()) return;
         text += "        ; the file holds " + hexH(wide.value) + " (line " + std::to_string(wide.line) +
@@ -109,6 +127,7 @@ std::string sourceOperands(const Analysis& analysis, int address, const ListingR
 void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
     const Analysis& analysis = input.analysis;
     const Firmware& f = input.firmware;
+    const CrossReferences xrefs = crossReferences(analysis);
     ListingRow row;
     bool inRun = false;
     std::string text;
@@ -139,16 +158,21 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
             continue;
         }
         const AnalysedWord& w = analysis.at(a);
-        fillListingRow(analysis, a, row);
+        fillNamedRow(input, a, row);
         if (a == 0x0004) text += "; interrupt vector\n";
         if (w.tableEntry && (a == 0 || !analysis.at(a - 1).tableEntry)) text += "; table\n";
-        if (!row.label.empty()) text += row.label + ":\n";
+        if (!row.label.empty()) {
+            const std::string from = referenceSummary(xrefs.to(a));
+            text += row.label + ":";
+            if (!from.empty()) text.append(row.label.size() + 1 < 40 ? 39 - row.label.size() : 1, ' ') += "; " + from;
+            text += "\n";
+        }
         std::string instruction = row.mnemonic;
         if (!row.operands.empty()) instruction += " " + row.operands;
         if (w.in.isCanonical()) {
             text += codeLine(row.mnemonic, sourceOperands(analysis, a, row), row.comment);
         } else {
-            std::string why = w.in.kind() == OperandKind::Invalid ? "no instruction"
+            std::string why = w.in.kind() == OperandKind::Invalid ? (w.data ? "data" : "no instruction")
                               : w.in.kind() == OperandKind::Tris  ? instruction + " (written as the word itself)"
                                                                   : instruction + " (an assembler writes " +
                                                                         hexH(w.in.canonicalWord()) + ")";

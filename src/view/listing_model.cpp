@@ -56,6 +56,7 @@ int ListingModel::targetOf(int row) const {
 const ListingRow& ListingModel::filled(int row) const {
     if (filledRow_ != row) {
         fillListingRow(document_->analysis, addressOf(row), row_);
+        if (document_->names) applyNames(*document_->names, document_->analysis, row_);
         filledRow_ = row;
     }
     return row_;

@@ -16,6 +16,7 @@
 #include "common/utf8.h"
 #include "firmware/load_firmware.h"
 #include "listing/list_writers.h"
+#include "listing/names_read.h"
 
 namespace tavik {
 
@@ -143,7 +144,15 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
         std::string why = document->diagnostics.empty() ? "no record could be read" : document->diagnostics.front().message;
         return {nullptr, path + ": nothing could be read (" + why + ")"};
     }
-    document->analysis = analyse(document->firmware, part);
+    // Names and comments kept beside the file: read as `tavik-cli list` reads them.
+    const std::string namesPath = namesPathFor(path);
+    const std::optional<ProgramNames> names = readNamesFile(namesPath, false, document->namesProblems);
+    document->analysis = names ? analyse(document->firmware, part, false, analysisHints(*names, part, document->namesProblems))
+                               : analyse(document->firmware, part);
+    if (names) {
+        document->names = checkNames(*names, document->analysis, document->namesProblems);
+        document->names->file = namesPath;
+    }
     for (int a = 0; a < document->analysis.size(); ++a) {
         if (document->analysis.at(a).set) document->rows.push_back(a);
     }
@@ -153,7 +162,9 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
 void writeDocument(const ViewDocument& document, std::string_view format, ByteSink& output, ByteSink* report) {
     const ListingFormat* writer = findListingFormat(format);
     if (writer == nullptr) throw RunError::content(document.path, "no listing format named " + std::string(format));
-    writer->write(ListingInput{document.path, document.firmware, document.analysis, document.diagnostics, report}, output);
+    writer->write(ListingInput{document.path, document.firmware, document.analysis, document.diagnostics, report, 0,
+                               document.names ? &*document.names : nullptr},
+                  output);
 }
 
 ExportResult exportDocument(const ViewDocument& document, std::string_view format, const std::string& path,

@@ -25,7 +25,7 @@ TEST(CliList, TextNamesBankedRegistersBitsAndTargets) {
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     for (const char* line : {
-             "000E  1683  sub_000E:           BSF     STATUS, RP0\n",
+             "000E  1683  sub_000E:           BSF     STATUS, RP0             ; called from 0007h\n",
              "0010  0099                      MOVWF   SPBRG\n",
              "0012  0098                      MOVWF   TXSTA\n",
              "0013  168C                      BSF     PIE1, RCIE\n",
@@ -138,7 +138,8 @@ for word, row in zip(program, rows):
                        ("mnemonic", word["mnemonic"]), ("operands", word["operands"]),
                        ("register_address", reg.get("address")), ("register_name", reg.get("name")),
                        ("register_candidates", " ".join(reg.get("candidates", []))), ("bit", word["bit"]),
-                       ("target", word["target"]), ("comment", word["comment"]), ("reached", word["reached"])]:
+                       ("target", word["target"]), ("comment", word["comment"]), ("reached", word["reached"]),
+                       ("from", " ".join(str(a) for a in word["from"]))]:
         assert row[key] == text(value), (key, row[key], value)
 by = {w["address"]: w for w in program}
 assert by[0x3A]["register"] == {"address": 0x87, "name": "TRISC", "candidates": ["TRISC"]}, by[0x3A]
@@ -150,7 +151,13 @@ assert "computed jump" in by[0x48]["comment"], by[0x48]
 assert listing["config"]["word"] == 0x3F32 and listing["config"]["fields"]["FOSC"] == "HS"
 assert listing["eeprom"] == [{"address": 0, "byte": 1}, {"address": 1, "byte": 2},
                              {"address": 2, "byte": 111}, {"address": 3, "byte": 107}]
-assert listing["id"] is None and listing["diagnostics"] == []
+assert listing["id"] is None and listing["diagnostics"] == [] and listing["names"] is None
+assert by[0x900]["from"] == [0x2D, 0x1A08], by[0x900]
+cells = {r["address"]: r for r in listing["registers"]}
+assert cells[0x87] == {"address": 0x87, "name": "TRISC", "reads": [], "writes": [0x3A], "maybe": []}, cells[0x87]
+for r in listing["registers"]:
+    for a in r["reads"] + r["writes"] + r["maybe"]:
+        assert by[a]["register"] is not None, (r, a)
 print("ok")
 )PY";
 

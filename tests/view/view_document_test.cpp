@@ -263,5 +263,24 @@ TEST(ViewDocument, NamesAndTextsAreShownWithTheirOddBytesSpelledOut) {
     EXPECT_EQ(printableText("café"), "café");
 }
 
+// The names file beside the firmware is read on opening, as `list` reads it:
+// its names in the rows and exports, a bad entry kept with its line.
+TEST(ViewDocument, ReadsTheNamesFileBesideTheFirmware) {
+    test::TempDir dir;
+    test::writeFile(dir.file("fw.hex"), test::readFile(TAVIK_TEST_DATA "/list628.hex"));
+    test::writeFile(dir.file("fw.hex.tavik.json"), "{\"labels\": {\"0x000E\": \"uart_init\",\n \"0x0018\": \"9x\"}}\n");
+    const LoadResult loaded = loadDocument(dir.file("fw.hex"), *findPart("16f628"));
+    ASSERT_TRUE(loaded.document) << loaded.error;
+    const ViewDocument& document = *loaded.document;
+    ASSERT_TRUE(document.names);
+    EXPECT_EQ(document.names->labels.at(0x0E), "uart_init");
+    ASSERT_EQ(document.namesProblems.size(), 1u);
+    EXPECT_EQ(document.namesProblems[0].line, 2);
+    StringSink text;
+    writeDocument(document, "text", text, nullptr);
+    EXPECT_NE(text.text.find("CALL    uart_init"), std::string::npos) << text.text;
+    EXPECT_NE(text.text.find("names from"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace tavik
