@@ -6,6 +6,8 @@
 
 #include "common/run_error.h"
 #include "listing/listing_row.h"
+#include "parts/core_facts.h"
+#include "parts/header_names.h"
 
 namespace tavik {
 
@@ -155,7 +157,7 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
         }
         const AnalysedWord& w = analysis.at(a);
         fillListingRow(analysis, a, row);
-        if (a == 0x0004) text += "; interrupt vector\n";
+        if (a == kInterruptVector) text += "; interrupt vector\n";
         if (w.tableEntry && (a == 0 || !analysis.at(a - 1).tableEntry)) text += "; table\n";
         if (!row.label.empty()) text += row.label + ":\n";
         std::string instruction = row.mnemonic;
@@ -235,17 +237,6 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
 }
 
 }  // namespace
-
-std::string headerBitSymbol(std::string_view bit) {
-    std::string symbol(bit);
-    for (char& c : symbol) {
-        if (c == '/') c = '_';
-    }
-    for (const std::string_view low : kActiveLowBits) {
-        if (low == bit) return "NOT_" + symbol;
-    }
-    return symbol;
-}
 
 void writeSourceListing(const ListingInput& input, ByteSink& out) {
     writeHeader(input, out);

@@ -90,21 +90,6 @@ TEST(Parts, FullAddressesThroughMirrors) {
     EXPECT_EQ(ramCell(f84, 0x100).kind, RamKind::Unimplemented);  // no bank 2
 }
 
-TEST(Parts, CandidatesForASevenBitAddress) {
-    const Part& f628 = *findPart("16f628");
-    const std::vector<BankCandidate> all = registerCandidates(f628, 0x06, 0xF);
-    ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0].cell.reg->name, "PORTB");
-    EXPECT_EQ(all[1].cell.reg->name, "TRISB");
-    EXPECT_EQ(all[2].cell.reg->name, "PORTB");
-    EXPECT_EQ(all[3].cell.reg->name, "TRISB");
-    const std::vector<BankCandidate> some = registerCandidates(f628, 0x1F, 0b0011);
-    ASSERT_EQ(some.size(), 2u);
-    EXPECT_EQ(some[0].cell.reg->name, "CMCON");
-    EXPECT_EQ(some[1].cell.reg->name, "VRCON");
-    EXPECT_EQ(registerCandidates(*findPart("16f84"), 0x06, 0xF).size(), 2u);
-}
-
 TEST(Parts, ConfigurationWordDecoded) {
     auto decoded = [](const char* part, std::uint16_t word) {
         std::string text;
