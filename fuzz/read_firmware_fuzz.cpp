@@ -27,8 +27,10 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    // The first byte picks the part (or none), so every table is exercised.
-    const tavik::Part* part = size > 0 && data[0] % 16 < tavik::kParts.size() ? tavik::kParts[data[0] % 16] : nullptr;
+    // The first byte picks a part of the table, or none (the choice past its
+    // end), so every table is exercised.
+    const std::size_t choice = size > 0 ? data[0] % (tavik::kParts.size() + 1) : tavik::kParts.size();
+    const tavik::Part* part = choice < tavik::kParts.size() ? tavik::kParts[choice] : nullptr;
     tavik::ByteSource input = tavik::ByteSource::fromText(text, "fuzz.hex");
     OrderedSink sink;
     const tavik::Firmware firmware = tavik::readFirmware(input, part, sink);

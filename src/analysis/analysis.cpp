@@ -15,8 +15,6 @@ constexpr int kFsr = 0x04;
 constexpr int kPclath = 0x0A;
 constexpr int kIntcon = 0x0B;  // like PCL, STATUS, FSR and PCLATH, in every bank
 constexpr int kGie = 7;
-constexpr int kResetVector = 0x0000;
-constexpr int kInterruptVector = 0x0004;
 
 // The tracked bits, one slot each: W<7:0>, STATUS<7:5>, PCLATH<4:0>, FSR<7:0>.
 // A slot holds unknown, 0, 1, or (in a routine's summary) "what slot n held
@@ -1058,8 +1056,8 @@ private:
         std::array<std::uint8_t, 16> masks{};  // by the known RP1:RP0 bits and their values
         for (unsigned i = 0; i < 16; ++i) {
             FlowState state;
-            state.statusKnown = static_cast<std::uint8_t>((i & 3) << 5);
-            state.status = static_cast<std::uint8_t>(((i >> 2) & 3) << 5 & state.statusKnown);
+            state.statusKnown = bankStatus(static_cast<int>(i & 3));
+            state.status = static_cast<std::uint8_t>(bankStatus(static_cast<int>(i >> 2)) & state.statusKnown);
             masks[i] = static_cast<std::uint8_t>(bankMask(part_, state));
         }
         std::vector<std::int16_t> resolved(128 * 16, -1);
@@ -1078,7 +1076,7 @@ private:
             }
             if (w.in.hasFile()) {
                 // 128 operands x 16 bank sets: each resolved once.
-                const unsigned bits = ((w.state.statusKnown >> 5) & 3u) | (((w.state.status >> 5) & 3u) << 2);
+                const unsigned bits = static_cast<unsigned>(statusBank(w.state.statusKnown) | statusBank(w.state.status) << 2);
                 const unsigned mask = masks[bits];
                 std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * 16 + mask)];
                 if (slot < 0) {
@@ -1122,15 +1120,7 @@ FlowState stepState(const Instruction& in, FlowState s) {
 }
 
 unsigned bankMask(const Part& part, const FlowState& state) {
-    unsigned mask = 0;
-    for (int bank = 0; bank < part.banks; ++bank) {
-        const bool rp0 = (bank & 1) != 0;
-        const bool rp1 = (bank & 2) != 0;
-        if ((state.statusKnown & kRp0) != 0 && ((state.status & kRp0) != 0) != rp0) continue;
-        if (part.banks == 4 && (state.statusKnown & kRp1) != 0 && ((state.status & kRp1) != 0) != rp1) continue;
-        mask |= 1u << bank;
-    }
-    return mask;
+    return banksSelected(part.banks, state.statusKnown, state.status);
 }
 
 RegisterUse resolveRegister(const Part& part, int address7, unsigned mask) {

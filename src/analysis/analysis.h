@@ -8,6 +8,7 @@
 
 #include "analysis/instruction.h"
 #include "firmware/firmware.h"
+#include "parts/core_facts.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -38,11 +39,6 @@ FlowState joinStates(const FlowState& a, const FlowState& b);
 /// The state after a word's own effect on W, STATUS, PCLATH and FSR (not its flow).
 FlowState stepState(const Instruction& in, FlowState state);
 
-/// STATUS bits.
-inline constexpr std::uint8_t kIrp = 0x80;
-inline constexpr std::uint8_t kRp1 = 0x40;
-inline constexpr std::uint8_t kRp0 = 0x20;
-inline constexpr std::uint8_t kBankBits = kIrp | kRp1 | kRp0;
 inline constexpr std::uint8_t kPageBits = 0x18;  // PCLATH<4:3>
 inline constexpr std::uint8_t kPclathBits = 0x1F;  // PCLATH<4:0>
 

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "image/word_fields.h"
+
 namespace tavik {
 
 namespace {
@@ -31,12 +33,6 @@ const OpcodeRow* rowOf(std::uint16_t word) {
     return &*row;
 }
 
-// A 6-bit or 9-bit two's complement field as a number.
-constexpr std::int16_t signedField(unsigned value, int bits) {
-    const int v = static_cast<int>(value & ((1u << bits) - 1));
-    return static_cast<std::int16_t>(v >= (1 << (bits - 1)) ? v - (1 << bits) : v);
-}
-
 }  // namespace
 
 Instruction instructionOf(const OpcodeRow& row, std::uint16_t word) {
@@ -44,39 +40,39 @@ Instruction instructionOf(const OpcodeRow& row, std::uint16_t word) {
     switch (row.kind) {
     case OperandKind::File:
     case OperandKind::FileDest:
-        in.file = static_cast<std::uint8_t>(word & 0x7F);
-        in.toFile = row.kind == OperandKind::File || (word & 0x80) != 0;
+        in.file = static_cast<std::uint8_t>(registerField(word));
+        in.toFile = row.kind == OperandKind::File || destinationBit(word);
         break;
     case OperandKind::FileBit:
-        in.file = static_cast<std::uint8_t>(word & 0x7F);
-        in.bit = static_cast<std::uint8_t>((word >> 7) & 7);
+        in.file = static_cast<std::uint8_t>(registerField(word));
+        in.bit = static_cast<std::uint8_t>(bitField(word));
         break;
     case OperandKind::Tris:
-        in.file = static_cast<std::uint8_t>(word & 0x07);
+        in.file = static_cast<std::uint8_t>(trisField(word));
         break;
     case OperandKind::Literal:
-        in.literal = static_cast<std::uint8_t>(word & 0xFF);
+        in.literal = static_cast<std::uint8_t>(literalField(word));
         break;
     case OperandKind::Address:
-        in.address = static_cast<std::uint16_t>(word & 0x7FF);
+        in.address = static_cast<std::uint16_t>(addressField(word));
         break;
     case OperandKind::FsrIncrement:
-        in.fsr = static_cast<std::uint8_t>((word >> 2) & 1);
-        in.mode = static_cast<std::uint8_t>(word & 3);
+        in.fsr = static_cast<std::uint8_t>(fsrIncrementField(word));
+        in.mode = static_cast<std::uint8_t>(incrementModeField(word));
         break;
     case OperandKind::FsrOffset:
     case OperandKind::FsrLiteral:
-        in.fsr = static_cast<std::uint8_t>((word >> 6) & 1);
-        in.offset = signedField(word, 6);
+        in.fsr = static_cast<std::uint8_t>(fsrOffsetField(word));
+        in.offset = static_cast<std::int16_t>(signedField(word, 6));
         break;
     case OperandKind::Bank:
-        in.offset = static_cast<std::int16_t>(word & 0x1F);
+        in.offset = static_cast<std::int16_t>(bankField(word));
         break;
     case OperandKind::Page:
-        in.offset = static_cast<std::int16_t>(word & 0x7F);
+        in.offset = static_cast<std::int16_t>(pageField(word));
         break;
     case OperandKind::Relative:
-        in.offset = signedField(word, 9);
+        in.offset = static_cast<std::int16_t>(signedField(word, 9));
         break;
     case OperandKind::None:
     case OperandKind::Invalid:

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "disasm/messages.h"
+#include "image/word_fields.h"
 #include "image/word_text.h"
 
 namespace tavik {
@@ -120,11 +121,7 @@ constexpr int wordValue(std::string_view wordText) {
     return value;
 }
 
-constexpr int registerAddress(int value) { return value & 0x7F; }
-constexpr int bitNumber(int value) { return (value & 0x380) >> 7; }
-constexpr int programAddress(int value) { return value & 0x7FF; }
-constexpr int literal(int value) { return value & 0xFF; }
-constexpr std::string_view destination(int value) { return (value & 0x80) != 0 ? "f" : "W"; }
+constexpr std::string_view destination(int value) { return destinationBit(value) ? "f" : "W"; }
 
 constexpr std::string_view kBitDigits = "01234567";
 
@@ -156,21 +153,21 @@ DecodedInstruction decodeWord(std::string_view wordText, const DeviceProfile& pr
                 setName(instruction, profile.word0067.operand, profile.word0067.comment);
                 break;
             case OperandKind::Register:
-                setNumber(instruction, "f", registerAddress(value));
+                setNumber(instruction, "f", registerField(value));
                 break;
             case OperandKind::RegisterWithDestination:
-                setNumber(instruction, "f", registerAddress(value));
+                setNumber(instruction, "f", registerField(value));
                 instruction.second = destination(value);
                 break;
             case OperandKind::BitOfRegister:
-                setNumber(instruction, "f", registerAddress(value));
-                instruction.second = kBitDigits.substr(static_cast<std::size_t>(bitNumber(value)), 1);
+                setNumber(instruction, "f", registerField(value));
+                instruction.second = kBitDigits.substr(static_cast<std::size_t>(bitField(value)), 1);
                 break;
             case OperandKind::ProgramAddress:
-                setNumber(instruction, "k", programAddress(value));
+                setNumber(instruction, "k", addressField(value));
                 break;
             case OperandKind::Literal:
-                setNumber(instruction, "k", literal(value));
+                setNumber(instruction, "k", literalField(value));
                 break;
         }
         return instruction;

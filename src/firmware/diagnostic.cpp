@@ -16,7 +16,7 @@ struct KindRow {
     Severity severity;
 };
 
-constexpr std::array<KindRow, 16> kKinds{{
+constexpr auto kKinds = std::to_array<KindRow>({
     {DiagnosticKind::Checksum, "checksum", Severity::Error},
     {DiagnosticKind::Length, "length", Severity::Error},
     {DiagnosticKind::Syntax, "syntax", Severity::Error},
@@ -33,15 +33,18 @@ constexpr std::array<KindRow, 16> kKinds{{
     {DiagnosticKind::UnusedBits, "unused-bits", Severity::Warning},
     {DiagnosticKind::OtherPart, "other-part", Severity::Warning},
     {DiagnosticKind::NoReset, "no-reset", Severity::Note},
-}};
+});
 
-constexpr bool rowsFollowTheEnum() {
+// Row n is kind n, and there are as many rows as kinds: every kind has
+// exactly one row.
+constexpr bool oneRowForEveryKind() {
+    if (kKinds.size() != static_cast<std::size_t>(DiagnosticKind::Count)) return false;
     for (std::size_t i = 0; i < kKinds.size(); ++i) {
         if (static_cast<std::size_t>(kKinds[i].kind) != i) return false;
     }
     return true;
 }
-static_assert(rowsFollowTheEnum());
+static_assert(oneRowForEveryKind());
 
 }  // namespace
 

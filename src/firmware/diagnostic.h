@@ -28,6 +28,7 @@ enum class DiagnosticKind {
     UnusedBits, // warning: a configuration word with bits 14-15 set (its 14 bits are kept)
     OtherPart,  // warning: the file's own trailer names another part than the one asked for
     NoReset,    // note: program memory without a word at 0000h
+    Count,      // not a kind: how many there are (a new kind goes above this line)
 };
 
 /// The kind's name as `check --json` writes it ("half-word", "no-end" ...).

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "common/hex_text.h"
+#include "common/line_ends.h"
+#include "image/word_text.h"
 
 namespace tavik {
 
@@ -24,13 +26,6 @@ std::string shownChar(char c) {
     char text[16];
     std::snprintf(text, sizeof text, "byte %02Xh", byte);
     return text;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -63,18 +58,12 @@ public:
     }
 
     Firmware run(ByteSource& input) {
-        // A line ends at LF, CR LF or a lone CR.
-        bool afterCr = false;
+        LineEnds lineEnds;
         const auto feed = [&](char c) {
-            if (c == '\n') {
-                if (!afterCr) endLine(true);
-                afterCr = false;
-            } else if (c == '\r') {
-                endLine(true);
-                afterCr = true;
-            } else {
-                take(c);
-                afterCr = false;
+            switch (lineEnds.take(c)) {
+            case LineByte::Text: take(c); break;
+            case LineByte::End: endLine(true); break;
+            case LineByte::RestOfCrLf: break;
             }
         };
         // A byte order mark that an editor put first (EF BB BF) is skipped
@@ -140,7 +129,7 @@ private:
             textColon_ = 0;
             return;
         case State::Record: {
-            const int value = hexValue(c);
+            const int value = hexDigitValue(c);
             if (value >= 0) {
                 if (digits_ / 2 < kMaxRecordBytes) {
                     if (digits_ % 2 == 0) {
@@ -180,7 +169,7 @@ private:
                 return;
             }
             if (!textRecord_) return;
-            if (hexValue(c) >= 0 && !textTrailing_) {
+            if (hexDigitValue(c) >= 0 && !textTrailing_) {
                 ++textDigits_;
             } else if (isBlank(c)) {
                 textTrailing_ = true;

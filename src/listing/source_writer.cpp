@@ -9,6 +9,8 @@
 #include "listing/firmware_text.h"
 #include "listing/listing_names.h"
 #include "listing/listing_row.h"
+#include "parts/core_facts.h"
+#include "parts/header_names.h"
 
 namespace tavik {
 
@@ -159,7 +161,7 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
         }
         const AnalysedWord& w = analysis.at(a);
         fillNamedRow(input, a, row);
-        if (a == 0x0004) text += "; interrupt vector\n";
+        if (a == kInterruptVector) text += "; interrupt vector\n";
         if (w.tableEntry && (a == 0 || !analysis.at(a - 1).tableEntry)) text += "; table\n";
         if (!row.label.empty()) {
             const std::string from = referenceSummary(xrefs.to(a));
@@ -244,17 +246,6 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
 }
 
 }  // namespace
-
-std::string headerBitSymbol(std::string_view bit) {
-    std::string symbol(bit);
-    for (char& c : symbol) {
-        if (c == '/') c = '_';
-    }
-    for (const std::string_view low : kActiveLowBits) {
-        if (low == bit) return "NOT_" + symbol;
-    }
-    return symbol;
-}
 
 void writeSourceListing(const ListingInput& input, ByteSink& out) {
     writeHeader(input, out);

@@ -8,11 +8,6 @@
 
 namespace tavik {
 
-/// The spelling of a bit name (as the parts layer stores it, the datasheet's)
-/// in gpasm's and MPASM's part headers: active-low bits carry NOT_ (TO is
-/// NOT_TO), a slash is an underscore (GO/DONE is GO_DONE).
-std::string headerBitSymbol(std::string_view bit);
-
 /// Source for gpasm (`gpasm -a inhx8m`) and MPASM: `processor`, the part's
 /// header, `errorlevel -302, -306`, `radix dec`, `__CONFIG` by the header's
 /// symbols (numeric when they cannot say it), the ID locations, then the code

@@ -8,6 +8,8 @@
 #include <map>
 #include <optional>
 
+#include "parts/header_names.h"
+
 namespace tavik {
 
 PartDataError::PartDataError(std::string file, int line, const std::string& message)
@@ -671,12 +673,7 @@ private:
             p_.bitAliases.push_back({row->address, static_cast<int>(bit.position), bit.name});
             std::string_view& slot = row->bits[static_cast<std::size_t>(7 - bit.position)];
             if (!slot.empty()) continue;  // the first name a bit is given is the datasheet's
-            std::string_view name = bit.name;
-            if (name.rfind("NOT_", 0) == 0 &&
-                std::find(kActiveLowBits.begin(), kActiveLowBits.end(), name.substr(4)) != kActiveLowBits.end()) {
-                name.remove_prefix(4);
-            }
-            slot = name;
+            slot = datasheetBitName(bit.name);
         }
     }
 

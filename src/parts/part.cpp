@@ -55,16 +55,6 @@ const RegisterInfo* findRegister(const Part& part, std::string_view name) {
     return nullptr;
 }
 
-std::vector<BankCandidate> registerCandidates(const Part& part, int address7, unsigned bankMask) {
-    std::vector<BankCandidate> candidates;
-    for (int bank = 0; bank < part.banks; ++bank) {
-        if ((bankMask & (1u << bank)) != 0) {
-            candidates.push_back({bank, ramCell(part, bank * kBankSize + (address7 & 0x7F))});
-        }
-    }
-    return candidates;
-}
-
 std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word, int index) {
     std::vector<DecodedField> fields;
     for (const ConfigField& field : part.configFields) {

@@ -112,15 +112,49 @@ struct Part {
 
 // --- building the tables --------------------------------------------------
 
-/// The rows of several arrays in one, sorted by address.
-template <std::size_t... N>
-constexpr auto joinRegisters(const std::array<RegisterInfo, N>&... parts) {
-    std::array<RegisterInfo, (N + ...)> rows{};
+/// The address a row of a table starts at.
+constexpr int firstAddress(const RegisterInfo& row) { return row.address; }
+constexpr int firstAddress(const Mirror& row) { return row.first; }
+
+/// The rows of several arrays (of registers, or of mirrors) in one, sorted by address.
+template <typename Row, std::size_t... N>
+constexpr auto joinRows(const std::array<Row, N>&... parts) {
+    std::array<Row, (N + ...)> rows{};
     std::size_t i = 0;
     ((std::copy(parts.begin(), parts.end(), rows.begin() + static_cast<std::ptrdiff_t>(i)), i += N), ...);
-    std::sort(rows.begin(), rows.end(),
-              [](const RegisterInfo& a, const RegisterInfo& b) { return a.address < b.address; });
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return firstAddress(a) < firstAddress(b); });
     return rows;
+}
+
+/// What the parts of a family that come in one size share: program memory,
+/// EEPROM, banks, general RAM, the RAM every bank reaches, and the mirrors.
+struct PartMemories {
+    int programWords;
+    int eepromBytes;
+    int banks;
+    std::span<const RamRange> generalRam;
+    std::optional<RamRange> sharedRam;
+    std::span<const Mirror> mirrors;
+};
+
+/// How a part is known: its name, its key and gpasm's header for it.
+struct PartNames {
+    std::string_view name;
+    std::string_view key;
+    std::string_view header;
+};
+
+/// One row of a family's table: a part of the classic core made of its
+/// names and the family's blocks it has.
+constexpr Part familyPart(const PartNames& names, const PartMemories& memories,
+                          std::span<const RegisterInfo> registers, std::span<const RamRange> unimplemented,
+                          std::span<const ConfigField> configFields) {
+    return Part{
+        .name = names.name, .key = names.key, .header = names.header,
+        .programWords = memories.programWords, .eepromBytes = memories.eepromBytes, .banks = memories.banks,
+        .registers = registers, .generalRam = memories.generalRam, .sharedRam = memories.sharedRam,
+        .unimplemented = unimplemented, .mirrors = memories.mirrors, .configFields = configFields,
+    };
 }
 
 /// Checks a part's tables promise: registers sorted with no address twice and
@@ -166,6 +200,31 @@ constexpr bool partIsConsistent(const Part& part) {
            part.calibrationWord < part.programWords;
 }
 
+/// Checks that a part's tables share its register file out without a gap:
+/// every address below banks x 80h is exactly one of a register's home,
+/// general RAM, an unimplemented address or a mirror, and every mirror
+/// reaches a register or general RAM.
+constexpr bool coversEveryAddressOnce(const Part& part) {
+    const auto cells = [&part](int address) {  // registers and general RAM at `address`
+        int count = 0;
+        for (const RegisterInfo& row : part.registers) count += row.address == address ? 1 : 0;
+        for (const RamRange& ram : part.generalRam) count += ram.contains(address) ? 1 : 0;
+        return count;
+    };
+    for (int address = 0; address < part.banks * kBankSize; ++address) {
+        int takers = cells(address);
+        for (const RamRange& bad : part.unimplemented) takers += bad.contains(address) ? 1 : 0;
+        for (const Mirror& mirror : part.mirrors) takers += mirror.first <= address && address <= mirror.last ? 1 : 0;
+        if (takers != 1) return false;
+    }
+    for (const Mirror& mirror : part.mirrors) {
+        for (int home = mirror.home; home <= mirror.home + (mirror.last - mirror.first); ++home) {
+            if (cells(home) != 1) return false;
+        }
+    }
+    return true;
+}
+
 // --- reading the tables -----------------------------------------------------
 
 /// What a 9-bit register file address reaches.
@@ -193,16 +252,6 @@ std::vector<int> addressesOf(const Part& part, int home);
 /// The register of that name (case-sensitive, datasheet spelling), or null.
 const RegisterInfo* findRegister(const Part& part, std::string_view name);
 
-/// What a 7-bit operand reaches in one bank.
-struct BankCandidate {
-    int bank;
-    RamCell cell;
-};
-
-/// What a 7-bit operand (00h to 7Fh) reaches in each bank that `bankMask`
-/// allows (bit n for bank n), in bank order, for the banks the part has.
-std::vector<BankCandidate> registerCandidates(const Part& part, int address7, unsigned bankMask);
-
 /// One field of a configuration word and the name of its setting; the setting
 /// is "?" (and `match` null) when no setting of the field has those bits.
 struct DecodedField {
@@ -215,9 +264,5 @@ struct DecodedField {
 /// The fields of the configuration word at 2007h + `index` (of the value
 /// `word`), in the part's order.
 std::vector<DecodedField> decodeConfig(const Part& part, std::uint16_t word, int index = 0);
-
-/// Bits that the datasheets name active-low and the part headers spell with
-/// NOT_ (the header's NOT_TO is the datasheet's TO).
-inline constexpr std::array<std::string_view, 6> kActiveLowBits{"BOR", "PD", "POR", "RBPU", "TO", "T1SYNC"};
 
 }  // namespace tavik

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "parts/core_mirrors.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -44,24 +45,6 @@ inline constexpr std::array<RegisterInfo, 35> kPic16F62xRegisters{{
     {0x09C, "EECON1", {"", "", "", "", "WRERR", "WREN", "WR", "RD"}},
     {0x09D, "EECON2", {"", "", "", "", "", "", "", ""}},
     {0x09F, "VRCON", {"VREN", "VROE", "VRR", "", "VR3", "VR2", "VR1", "VR0"}},
-}};
-
-/// Every bank reaches the core registers; banks 1 to 3 reach 70h-7Fh.
-inline constexpr std::array<Mirror, 14> kPic16F62xMirrors{{
-    {0x080, 0x080, 0x000},
-    {0x082, 0x084, 0x002},
-    {0x08A, 0x08B, 0x00A},
-    {0x0F0, 0x0FF, 0x070},
-    {0x100, 0x104, 0x000},
-    {0x106, 0x106, 0x006},
-    {0x10A, 0x10B, 0x00A},
-    {0x170, 0x17F, 0x070},
-    {0x180, 0x180, 0x000},
-    {0x181, 0x181, 0x081},
-    {0x182, 0x184, 0x002},
-    {0x186, 0x186, 0x086},
-    {0x18A, 0x18B, 0x00A},
-    {0x1F0, 0x1FF, 0x070},
 }};
 
 /// 224 bytes: 20h-7Fh, A0h-EFh, 120h-14Fh.
@@ -137,33 +120,36 @@ inline constexpr std::array<ConfigField, 8> kPic16F62xAConfig{{
     {0x2000, "CP", kPic16F62xACp},
 }};
 
-/// One part of the family: its name, program memory, EEPROM and which
-/// general RAM and configuration word it has.
-constexpr Part f62xPart(std::string_view name, std::string_view key, std::string_view header, int programWords,
-                        int eepromBytes, bool is648, bool isA) {
-    return Part{
-        .name = name, .key = key, .header = header,
-        .programWords = programWords, .eepromBytes = eepromBytes, .banks = 4,
-        .registers = kPic16F62xRegisters,
-        .generalRam = is648 ? std::span<const RamRange>(kPic16F648AGeneralRam) : std::span<const RamRange>(kPic16F628GeneralRam),
-        .sharedRam = RamRange{0x070, 0x07F},
-        .unimplemented = is648 ? std::span<const RamRange>(kPic16F648AUnimplemented) : std::span<const RamRange>(kPic16F628Unimplemented),
-        .mirrors = kPic16F62xMirrors,
-        .configFields = isA ? std::span<const ConfigField>(kPic16F62xAConfig) : std::span<const ConfigField>(kPic16F628Config),
-    };
-}
+/// The family's sizes: four banks that share 70h-7Fh, and 1K, 2K or 4K words.
+inline constexpr PartMemories kPic16F627Memories{
+    .programWords = 1024, .eepromBytes = 128, .banks = 4,
+    .generalRam = kPic16F628GeneralRam, .sharedRam = RamRange{0x070, 0x07F}, .mirrors = kFourBanksSharedTopMirrors,
+};
+inline constexpr PartMemories kPic16F628Memories{
+    .programWords = 2048, .eepromBytes = 128, .banks = 4,
+    .generalRam = kPic16F628GeneralRam, .sharedRam = RamRange{0x070, 0x07F}, .mirrors = kFourBanksSharedTopMirrors,
+};
+inline constexpr PartMemories kPic16F648AMemories{
+    .programWords = 4096, .eepromBytes = 256, .banks = 4,
+    .generalRam = kPic16F648AGeneralRam, .sharedRam = RamRange{0x070, 0x07F}, .mirrors = kFourBanksSharedTopMirrors,
+};
 
-inline constexpr Part kPic16F627Part = f62xPart("PIC16F627", "16f627", "p16f627.inc", 1024, 128, false, false);
-inline constexpr Part kPic16F628Part = f62xPart("PIC16F628", "16f628", "p16f628.inc", 2048, 128, false, false);
-inline constexpr Part kPic16F627APart = f62xPart("PIC16F627A", "16f627a", "p16f627a.inc", 1024, 128, false, true);
-inline constexpr Part kPic16F628APart = f62xPart("PIC16F628A", "16f628a", "p16f628a.inc", 2048, 128, false, true);
-inline constexpr Part kPic16F648APart = f62xPart("PIC16F648A", "16f648a", "p16f648a.inc", 4096, 256, true, true);
+inline constexpr Part kPic16F627Part = familyPart({"PIC16F627", "16f627", "p16f627.inc"}, kPic16F627Memories,
+                                                  kPic16F62xRegisters, kPic16F628Unimplemented, kPic16F628Config);
+inline constexpr Part kPic16F628Part = familyPart({"PIC16F628", "16f628", "p16f628.inc"}, kPic16F628Memories,
+                                                  kPic16F62xRegisters, kPic16F628Unimplemented, kPic16F628Config);
+inline constexpr Part kPic16F627APart = familyPart({"PIC16F627A", "16f627a", "p16f627a.inc"}, kPic16F627Memories,
+                                                   kPic16F62xRegisters, kPic16F628Unimplemented, kPic16F62xAConfig);
+inline constexpr Part kPic16F628APart = familyPart({"PIC16F628A", "16f628a", "p16f628a.inc"}, kPic16F628Memories,
+                                                   kPic16F62xRegisters, kPic16F628Unimplemented, kPic16F62xAConfig);
+inline constexpr Part kPic16F648APart = familyPart({"PIC16F648A", "16f648a", "p16f648a.inc"}, kPic16F648AMemories,
+                                                   kPic16F62xRegisters, kPic16F648AUnimplemented, kPic16F62xAConfig);
 
 static_assert(kPic16F62xRegisters.size() == 35);
-static_assert(partIsConsistent(kPic16F627Part));
-static_assert(partIsConsistent(kPic16F628Part));
-static_assert(partIsConsistent(kPic16F627APart));
-static_assert(partIsConsistent(kPic16F628APart));
-static_assert(partIsConsistent(kPic16F648APart));
+static_assert(partIsConsistent(kPic16F627Part) && coversEveryAddressOnce(kPic16F627Part));
+static_assert(partIsConsistent(kPic16F628Part) && coversEveryAddressOnce(kPic16F628Part));
+static_assert(partIsConsistent(kPic16F627APart) && coversEveryAddressOnce(kPic16F627APart));
+static_assert(partIsConsistent(kPic16F628APart) && coversEveryAddressOnce(kPic16F628APart));
+static_assert(partIsConsistent(kPic16F648APart) && coversEveryAddressOnce(kPic16F648APart));
 
 }  // namespace tavik

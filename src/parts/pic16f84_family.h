@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "parts/core_mirrors.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -28,12 +29,8 @@ inline constexpr std::array<RegisterInfo, 16> kPic16F84Registers{{
 }};
 
 /// Bank 1 reaches the core registers and all general RAM of bank 0.
-inline constexpr std::array<Mirror, 4> kPic16F84Mirrors{{
-    {0x080, 0x080, 0x000},
-    {0x082, 0x084, 0x002},
-    {0x08A, 0x08B, 0x00A},
-    {0x08C, 0x0CF, 0x00C},
-}};
+inline constexpr std::array<Mirror, 1> kPic16F84RamMirror{{{0x08C, 0x0CF, 0x00C}}};
+inline constexpr auto kPic16F84Mirrors = joinRows(kBank1CoreMirrors, kPic16F84RamMirror);
 
 inline constexpr std::array<RamRange, 1> kPic16F84GeneralRam{{{0x00C, 0x04F}}};
 inline constexpr std::array<RamRange, 4> kPic16F84Unimplemented{{
@@ -55,22 +52,19 @@ inline constexpr std::array<ConfigField, 4> kPic16F84Config{{
     {0x3FF0, "CP", kPic16F84Cp},
 }};
 
-inline constexpr Part kPic16F84Part{
-    .name = "PIC16F84", .key = "16f84", .header = "p16f84.inc",
+/// 1K words, 64 bytes of EEPROM, two banks with 68 bytes of RAM that both reach.
+inline constexpr PartMemories kPic16F84Memories{
     .programWords = 1024, .eepromBytes = 64, .banks = 2,
-    .registers = kPic16F84Registers, .generalRam = kPic16F84GeneralRam, .sharedRam = RamRange{0x00C, 0x04F},
-    .unimplemented = kPic16F84Unimplemented, .mirrors = kPic16F84Mirrors, .configFields = kPic16F84Config,
+    .generalRam = kPic16F84GeneralRam, .sharedRam = RamRange{0x00C, 0x04F}, .mirrors = kPic16F84Mirrors,
 };
 
-inline constexpr Part kPic16F84APart{
-    .name = "PIC16F84A", .key = "16f84a", .header = "p16f84a.inc",
-    .programWords = 1024, .eepromBytes = 64, .banks = 2,
-    .registers = kPic16F84Registers, .generalRam = kPic16F84GeneralRam, .sharedRam = RamRange{0x00C, 0x04F},
-    .unimplemented = kPic16F84Unimplemented, .mirrors = kPic16F84Mirrors, .configFields = kPic16F84Config,
-};
+inline constexpr Part kPic16F84Part = familyPart({"PIC16F84", "16f84", "p16f84.inc"}, kPic16F84Memories,
+                                                 kPic16F84Registers, kPic16F84Unimplemented, kPic16F84Config);
+inline constexpr Part kPic16F84APart = familyPart({"PIC16F84A", "16f84a", "p16f84a.inc"}, kPic16F84Memories,
+                                                  kPic16F84Registers, kPic16F84Unimplemented, kPic16F84Config);
 
-static_assert(partIsConsistent(kPic16F84Part));
-static_assert(partIsConsistent(kPic16F84APart));
+static_assert(partIsConsistent(kPic16F84Part) && coversEveryAddressOnce(kPic16F84Part));
+static_assert(partIsConsistent(kPic16F84APart) && coversEveryAddressOnce(kPic16F84APart));
 static_assert(kPic16F84Registers.size() == 16);
 
 }  // namespace tavik

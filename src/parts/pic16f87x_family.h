@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "parts/core_mirrors.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -90,48 +91,30 @@ inline constexpr std::array<RegisterInfo, 6> k87xARegisters{{
     {0x09F, "ADCON1", {"ADFM", "ADCS2", "", "", "PCFG3", "PCFG2", "PCFG1", "PCFG0"}},
 }};
 
-inline constexpr auto kPic16F873Registers = joinRegisters(k87xCommonRegisters, k87x28PinRegisters, k87xRegisters);
-inline constexpr auto kPic16F874Registers = joinRegisters(k87xCommonRegisters, k87x40PinRegisters, k87xRegisters);
-inline constexpr auto kPic16F873ARegisters = joinRegisters(k87xCommonRegisters, k87x28PinRegisters, k87xARegisters);
-inline constexpr auto kPic16F874ARegisters = joinRegisters(k87xCommonRegisters, k87x40PinRegisters, k87xARegisters);
+inline constexpr auto kPic16F873Registers = joinRows(k87xCommonRegisters, k87x28PinRegisters, k87xRegisters);
+inline constexpr auto kPic16F874Registers = joinRows(k87xCommonRegisters, k87x40PinRegisters, k87xRegisters);
+inline constexpr auto kPic16F873ARegisters = joinRows(k87xCommonRegisters, k87x28PinRegisters, k87xARegisters);
+inline constexpr auto kPic16F874ARegisters = joinRows(k87xCommonRegisters, k87x40PinRegisters, k87xARegisters);
 
 /// The 4K-word parts (873, 874, 873A, 874A) have 192 bytes of RAM: banks 2
 /// and 3 reach the general RAM of banks 0 and 1.
-inline constexpr std::array<Mirror, 13> k87xSmallMirrors{{
-    {0x080, 0x080, 0x000},
-    {0x082, 0x084, 0x002},
-    {0x08A, 0x08B, 0x00A},
-    {0x100, 0x104, 0x000},
-    {0x106, 0x106, 0x006},
-    {0x10A, 0x10B, 0x00A},
+inline constexpr std::array<Mirror, 2> k87xSmallRamMirrors{{
     {0x120, 0x17F, 0x020},
-    {0x180, 0x180, 0x000},
-    {0x181, 0x181, 0x081},
-    {0x182, 0x184, 0x002},
-    {0x186, 0x186, 0x086},
-    {0x18A, 0x18B, 0x00A},
     {0x1A0, 0x1FF, 0x0A0},
 }};
 inline constexpr std::array<RamRange, 2> k87xSmallGeneralRam{{{0x020, 0x07F}, {0x0A0, 0x0FF}}};
+inline constexpr auto k87xSmallMirrors = joinRows(kBank1CoreMirrors, kBanks2And3CoreMirrors, k87xSmallRamMirrors);
+inline constexpr PartMemories k87xSmallMemories{
+    .programWords = 4096, .eepromBytes = 128, .banks = 4,
+    .generalRam = k87xSmallGeneralRam, .sharedRam = std::nullopt, .mirrors = k87xSmallMirrors,
+};
 
 /// The 8K-word parts (876, 877, 876A, 877A) have 368 bytes; 70h-7Fh in every bank.
-inline constexpr std::array<Mirror, 14> k87xLargeMirrors{{
-    {0x080, 0x080, 0x000},
-    {0x082, 0x084, 0x002},
-    {0x08A, 0x08B, 0x00A},
-    {0x0F0, 0x0FF, 0x070},
-    {0x100, 0x104, 0x000},
-    {0x106, 0x106, 0x006},
-    {0x10A, 0x10B, 0x00A},
-    {0x170, 0x17F, 0x070},
-    {0x180, 0x180, 0x000},
-    {0x181, 0x181, 0x081},
-    {0x182, 0x184, 0x002},
-    {0x186, 0x186, 0x086},
-    {0x18A, 0x18B, 0x00A},
-    {0x1F0, 0x1FF, 0x070},
-}};
 inline constexpr std::array<RamRange, 4> k87xLargeGeneralRam{{{0x020, 0x07F}, {0x0A0, 0x0EF}, {0x110, 0x16F}, {0x190, 0x1EF}}};
+inline constexpr PartMemories k87xLargeMemories{
+    .programWords = 8192, .eepromBytes = 256, .banks = 4,
+    .generalRam = k87xLargeGeneralRam, .sharedRam = RamRange{0x070, 0x07F}, .mirrors = kFourBanksSharedTopMirrors,
+};
 
 inline constexpr std::array<RamRange, 12> kPic16F873Unimplemented{{
     {0x008, 0x009}, {0x088, 0x089}, {0x08F, 0x090}, {0x095, 0x097}, {0x09A, 0x09D}, {0x105, 0x105},
@@ -212,36 +195,32 @@ inline constexpr std::array<ConfigField, 9> k87xAConfig{{
     {0x2000, "CP", k87xACp},
 }};
 
-/// One part of the family; `large` parts have 8K words, 256 bytes of EEPROM and 368 bytes of RAM.
-constexpr Part f87xPart(std::string_view name, std::string_view key, std::string_view header, bool large,
-                        std::span<const RegisterInfo> registers, std::span<const RamRange> unimplemented,
-                        std::span<const ConfigField> config) {
-    return Part{
-        .name = name, .key = key, .header = header,
-        .programWords = large ? 8192 : 4096, .eepromBytes = large ? 256 : 128, .banks = 4,
-        .registers = registers,
-        .generalRam = large ? std::span<const RamRange>(k87xLargeGeneralRam) : std::span<const RamRange>(k87xSmallGeneralRam),
-        .sharedRam = large ? std::optional<RamRange>(RamRange{0x070, 0x07F}) : std::nullopt,
-        .unimplemented = unimplemented,
-        .mirrors = large ? std::span<const Mirror>(k87xLargeMirrors) : std::span<const Mirror>(k87xSmallMirrors),
-        .configFields = config,
-    };
-}
-
-inline constexpr Part kPic16F873Part = f87xPart("PIC16F873", "16f873", "p16f873.inc", false, kPic16F873Registers, kPic16F873Unimplemented, k87xConfig);
-inline constexpr Part kPic16F874Part = f87xPart("PIC16F874", "16f874", "p16f874.inc", false, kPic16F874Registers, kPic16F874Unimplemented, k87xConfig);
-inline constexpr Part kPic16F876Part = f87xPart("PIC16F876", "16f876", "p16f876.inc", true, kPic16F873Registers, kPic16F876Unimplemented, k87xConfig);
-inline constexpr Part kPic16F877Part = f87xPart("PIC16F877", "16f877", "p16f877.inc", true, kPic16F874Registers, kPic16F877Unimplemented, k87xConfig);
-inline constexpr Part kPic16F873APart = f87xPart("PIC16F873A", "16f873a", "p16f873a.inc", false, kPic16F873ARegisters, kPic16F873AUnimplemented, k87xAConfig);
-inline constexpr Part kPic16F874APart = f87xPart("PIC16F874A", "16f874a", "p16f874a.inc", false, kPic16F874ARegisters, kPic16F874AUnimplemented, k87xAConfig);
-inline constexpr Part kPic16F876APart = f87xPart("PIC16F876A", "16f876a", "p16f876a.inc", true, kPic16F873ARegisters, kPic16F876AUnimplemented, k87xAConfig);
-inline constexpr Part kPic16F877APart = f87xPart("PIC16F877A", "16f877a", "p16f877a.inc", true, kPic16F874ARegisters, kPic16F877AUnimplemented, k87xAConfig);
+inline constexpr Part kPic16F873Part = familyPart({"PIC16F873", "16f873", "p16f873.inc"}, k87xSmallMemories,
+                                                  kPic16F873Registers, kPic16F873Unimplemented, k87xConfig);
+inline constexpr Part kPic16F874Part = familyPart({"PIC16F874", "16f874", "p16f874.inc"}, k87xSmallMemories,
+                                                  kPic16F874Registers, kPic16F874Unimplemented, k87xConfig);
+inline constexpr Part kPic16F876Part = familyPart({"PIC16F876", "16f876", "p16f876.inc"}, k87xLargeMemories,
+                                                  kPic16F873Registers, kPic16F876Unimplemented, k87xConfig);
+inline constexpr Part kPic16F877Part = familyPart({"PIC16F877", "16f877", "p16f877.inc"}, k87xLargeMemories,
+                                                  kPic16F874Registers, kPic16F877Unimplemented, k87xConfig);
+inline constexpr Part kPic16F873APart = familyPart({"PIC16F873A", "16f873a", "p16f873a.inc"}, k87xSmallMemories,
+                                                   kPic16F873ARegisters, kPic16F873AUnimplemented, k87xAConfig);
+inline constexpr Part kPic16F874APart = familyPart({"PIC16F874A", "16f874a", "p16f874a.inc"}, k87xSmallMemories,
+                                                   kPic16F874ARegisters, kPic16F874AUnimplemented, k87xAConfig);
+inline constexpr Part kPic16F876APart = familyPart({"PIC16F876A", "16f876a", "p16f876a.inc"}, k87xLargeMemories,
+                                                   kPic16F873ARegisters, kPic16F876AUnimplemented, k87xAConfig);
+inline constexpr Part kPic16F877APart = familyPart({"PIC16F877A", "16f877a", "p16f877a.inc"}, k87xLargeMemories,
+                                                   kPic16F874ARegisters, kPic16F877AUnimplemented, k87xAConfig);
 
 static_assert(kPic16F873Registers.size() == 51 && kPic16F874Registers.size() == 55);
 static_assert(kPic16F873ARegisters.size() == 53 && kPic16F874ARegisters.size() == 57);
-static_assert(partIsConsistent(kPic16F873Part) && partIsConsistent(kPic16F874Part));
-static_assert(partIsConsistent(kPic16F876Part) && partIsConsistent(kPic16F877Part));
-static_assert(partIsConsistent(kPic16F873APart) && partIsConsistent(kPic16F874APart));
-static_assert(partIsConsistent(kPic16F876APart) && partIsConsistent(kPic16F877APart));
+static_assert(partIsConsistent(kPic16F873Part) && coversEveryAddressOnce(kPic16F873Part));
+static_assert(partIsConsistent(kPic16F874Part) && coversEveryAddressOnce(kPic16F874Part));
+static_assert(partIsConsistent(kPic16F876Part) && coversEveryAddressOnce(kPic16F876Part));
+static_assert(partIsConsistent(kPic16F877Part) && coversEveryAddressOnce(kPic16F877Part));
+static_assert(partIsConsistent(kPic16F873APart) && coversEveryAddressOnce(kPic16F873APart));
+static_assert(partIsConsistent(kPic16F874APart) && coversEveryAddressOnce(kPic16F874APart));
+static_assert(partIsConsistent(kPic16F876APart) && coversEveryAddressOnce(kPic16F876APart));
+static_assert(partIsConsistent(kPic16F877APart) && coversEveryAddressOnce(kPic16F877APart));
 
 }  // namespace tavik

@@ -12,9 +12,11 @@
 
 #include "common/atomic_output.h"
 #include "common/byte_source.h"
+#include "common/line_ends.h"
 #include "common/run_error.h"
 #include "common/utf8.h"
 #include "firmware/load_firmware.h"
+#include "image/word_text.h"
 #include "listing/list_writers.h"
 #include "listing/names_read.h"
 
@@ -250,8 +252,9 @@ std::optional<int> parseHexNumber(std::string_view text) {
     if (digits.empty() || digits.size() > 4) return std::nullopt;
     int value = 0;
     for (const char c : digits) {
-        if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : lower(c) - 'a' + 10);
+        const int digit = hexDigitValue(c);
+        if (digit < 0) return std::nullopt;
+        value = value * 16 + digit;
     }
     return value;
 }
@@ -295,9 +298,10 @@ std::vector<PatternWord> wordPattern(std::string_view text) {
             word.mask = static_cast<std::uint16_t>(word.mask << 4);
             word.value = static_cast<std::uint16_t>(word.value << 4);
             if (c == '?') continue;
-            if (!std::isxdigit(static_cast<unsigned char>(c))) return {};
+            const int digit = hexDigitValue(c);
+            if (digit < 0) return {};
             word.mask |= 0xF;
-            word.value |= static_cast<std::uint16_t>(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : lower(c) - 'a' + 10);
+            word.value |= static_cast<std::uint16_t>(digit);
         }
         i += 4;
         if (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) return {};
@@ -377,7 +381,7 @@ LineExcerpt readFileLine(const std::string& path, std::uint64_t line, std::uint6
     std::uint64_t current = 1;
     std::uint64_t inLine = 0;  // bytes of the line seen
     std::uint64_t read = 0;
-    bool afterCr = false;
+    LineEnds lineEnds;
     bool ended = false;
     while (!ended) {
         if (control != nullptr && control->cancelled) return {};
@@ -388,19 +392,13 @@ LineExcerpt readFileLine(const std::string& path, std::uint64_t line, std::uint6
         if (control != nullptr) control->done = read;
         for (ssize_t i = 0; i < got && !ended; ++i) {
             const char c = buffer[static_cast<std::size_t>(i)];
-            if (afterCr) {
-                afterCr = false;
-                if (c == '\n') continue;  // the rest of a CR LF
-            }
+            const LineByte kind = lineEnds.take(c);
+            if (kind == LineByte::RestOfCrLf) continue;
             if (current < line) {
-                if (c == '\n') ++current;
-                if (c == '\r') {
-                    ++current;
-                    afterCr = true;
-                }
+                if (kind == LineByte::End) ++current;
                 continue;
             }
-            if (c == '\n' || c == '\r') {
+            if (kind == LineByte::End) {
                 ended = true;
             } else if (inLine >= last) {
                 excerpt.cutAfter = true;

@@ -914,7 +914,7 @@ void ViewerWindow::currentRowChanged() {
     const AnalysedWord& word = document_->analysis.at(address);
     QString text = tr("%1h  page %2").arg(hex(address)).arg(address / kPageWords);
     if (word.state.reached && (word.state.statusKnown & kBankBits & ~kIrp) == (kRp0 | kRp1)) {
-        text += tr("  bank %1").arg((word.state.status >> 5) & 3);
+        text += tr("  bank %1").arg(statusBank(word.state.status));
     }
     if (!word.state.reached) text += tr("  not reached");
     positionLabel_->setText(text);

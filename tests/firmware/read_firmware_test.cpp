@@ -56,9 +56,7 @@ TEST_P(DamagedFile, EachFaultAtItsLineColumnAndKind) {
     EXPECT_EQ(loaded.found, c.found) << ::testing::PrintToString(loaded.messages);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DamagedFile,
-    ::testing::Values(
+const std::vector<DamagedCase> kDamagedCases{
         DamagedCase{"Clean", ":0400000001000200F9\n" + kEnd, nullptr, {}},
         DamagedCase{"CleanWithCrLf", ":0400000001000200F9\r\n:00000001FF\r\n", nullptr, {}},
         DamagedCase{"CleanWithCrOnly", ":0400000001000200F9\r:00000001FF\r", nullptr, {}},
@@ -115,8 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"CommentBeforeTheEnd", ";PIC16F877\n:020000000100FD\n" + kEnd, "16f84", {{1, 1, "text"}}},
         DamagedCase{"NoRecordAtAll", std::string("\x7f" "ELF\x01\x02\0\0junk\n\xff\xfe", 14), nullptr,
                     {{1, 1, "syntax"}}},
-        DamagedCase{"Empty", "", nullptr, {{1, 1, "syntax"}}}),
-    [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+        DamagedCase{"Empty", "", nullptr, {{1, 1, "syntax"}}}};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedFile, ::testing::ValuesIn(kDamagedCases),
+                         [](const ::testing::TestParamInfo<DamagedCase>& info) { return std::string(info.param.name); });
+
+// The table above shows every kind the reader reports at least once (no-reset
+// is check's own, said of the firmware once it is read).
+TEST(DamagedFileTable, HasACaseOfEveryKindTheReaderReports) {
+    for (int i = 0; i < static_cast<int>(DiagnosticKind::Count); ++i) {
+        const auto kind = static_cast<DiagnosticKind>(i);
+        if (kind == DiagnosticKind::NoReset) continue;
+        bool shown = false;
+        for (const DamagedCase& c : kDamagedCases) {
+            for (const Found& found : c.found) shown = shown || found.kind == kindName(kind);
+        }
+        EXPECT_TRUE(shown) << kindName(kind);
+    }
+}
 
 TEST(ReadFirmware, HalvesByteAddressesIntoTheFourMemories) {
     // INHX32: program words at 0 and 1FFFh (byte 3FFEh), ID, configuration

@@ -15,6 +15,7 @@
 #include "convert/mkhex.h"
 #include "firmware/read_firmware.h"
 #include "listing/source_writer.h"
+#include "parts/header_names.h"
 #include "parts/parts.h"
 #include "support/test_files.h"
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "parts/core_facts.h"
 #include "parts/gputils_catalogue.h"
 #include "parts/parts.h"
 
@@ -125,10 +126,13 @@ TEST(GputilsPart, EveryClassicPartInstalledReads) {
         // Every address is a register, general RAM or unimplemented, and the
         // core registers are reached from every bank.
         for (int bank = 0; bank < part.banks; ++bank) {
-            const RegisterInfo* status = findRegister(part, bank * kBankSize + 3);
+            const RegisterInfo* status = findRegister(part, bank * kBankSize + kStatusAddress);
             ASSERT_NE(status, nullptr) << key << " bank " << bank;
             EXPECT_EQ(status->name, "STATUS") << key;
-            EXPECT_EQ(status->bitName(5), "RP0") << key;
+            EXPECT_EQ(status->bitName(kRp0Bit), "RP0") << key;
+            if (part.banks == 4) {
+                EXPECT_EQ(status->bitName(kRp1Bit), "RP1") << key;
+            }
         }
     }
     // Parts of other cores are not taken for classic ones.

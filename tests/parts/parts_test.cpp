@@ -1,4 +1,6 @@
 // The parts layer: names in three spellings, close names, and the register map read at full addresses.
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,24 +30,28 @@ TEST(Parts, UnknownNamesListTheCloseOnes) {
     EXPECT_EQ(far.rfind("unknown part '18f4550'; known parts: 16f84, 16f84a, 16f627", 0), 0u) << far;
 }
 
-TEST(Parts, MemoriesOfEachFamily) {
+TEST(Parts, MemoriesOfEveryPart) {
     struct Row {
-        const char* name;
+        const char* key;
         int words, pages, eeprom, banks, ram;
     };
-    for (const Row& row : {Row{"16f84", 1024, 1, 64, 2, 68}, Row{"16f84a", 1024, 1, 64, 2, 68},
-                           Row{"16f627", 1024, 1, 128, 4, 224}, Row{"16f628a", 2048, 1, 128, 4, 224},
-                           Row{"16f648a", 4096, 2, 256, 4, 256}, Row{"16f873", 4096, 2, 128, 4, 192},
-                           Row{"16f874a", 4096, 2, 128, 4, 192}, Row{"16f876", 8192, 4, 256, 4, 368},
-                           Row{"16f877a", 8192, 4, 256, 4, 368}}) {
-        const Part& part = *findPart(row.name);
+    const Row rows[] = {
+        {"16f84", 1024, 1, 64, 2, 68},     {"16f84a", 1024, 1, 64, 2, 68},    {"16f627", 1024, 1, 128, 4, 224},
+        {"16f628", 2048, 1, 128, 4, 224},  {"16f627a", 1024, 1, 128, 4, 224}, {"16f628a", 2048, 1, 128, 4, 224},
+        {"16f648a", 4096, 2, 256, 4, 256}, {"16f873", 4096, 2, 128, 4, 192},  {"16f874", 4096, 2, 128, 4, 192},
+        {"16f876", 8192, 4, 256, 4, 368},  {"16f877", 8192, 4, 256, 4, 368},  {"16f873a", 4096, 2, 128, 4, 192},
+        {"16f874a", 4096, 2, 128, 4, 192}, {"16f876a", 8192, 4, 256, 4, 368}, {"16f877a", 8192, 4, 256, 4, 368},
+    };
+    for (const Part* part : kParts) {
+        const Row* row = std::find_if(std::begin(rows), std::end(rows), [&](const Row& r) { return part->key == r.key; });
+        ASSERT_NE(row, std::end(rows)) << part->key << " has no row here";
         int ram = 0;
-        for (const RamRange& range : part.generalRam) ram += range.last - range.first + 1;
-        EXPECT_EQ(part.programWords, row.words) << row.name;
-        EXPECT_EQ(part.pages(), row.pages) << row.name;
-        EXPECT_EQ(part.eepromBytes, row.eeprom) << row.name;
-        EXPECT_EQ(part.banks, row.banks) << row.name;
-        EXPECT_EQ(ram, row.ram) << row.name;
+        for (const RamRange& range : part->generalRam) ram += range.last - range.first + 1;
+        EXPECT_EQ(part->programWords, row->words) << row->key;
+        EXPECT_EQ(part->pages(), row->pages) << row->key;
+        EXPECT_EQ(part->eepromBytes, row->eeprom) << row->key;
+        EXPECT_EQ(part->banks, row->banks) << row->key;
+        EXPECT_EQ(ram, row->ram) << row->key;
     }
 }
 
@@ -82,21 +88,6 @@ TEST(Parts, FullAddressesThroughMirrors) {
     EXPECT_TRUE(ramCell(f84, 0x8C).shared);
     EXPECT_EQ(ramCell(f84, 0xD0).kind, RamKind::Unimplemented);
     EXPECT_EQ(ramCell(f84, 0x100).kind, RamKind::Unimplemented);  // no bank 2
-}
-
-TEST(Parts, CandidatesForASevenBitAddress) {
-    const Part& f628 = *findPart("16f628");
-    const std::vector<BankCandidate> all = registerCandidates(f628, 0x06, 0xF);
-    ASSERT_EQ(all.size(), 4u);
-    EXPECT_EQ(all[0].cell.reg->name, "PORTB");
-    EXPECT_EQ(all[1].cell.reg->name, "TRISB");
-    EXPECT_EQ(all[2].cell.reg->name, "PORTB");
-    EXPECT_EQ(all[3].cell.reg->name, "TRISB");
-    const std::vector<BankCandidate> some = registerCandidates(f628, 0x1F, 0b0011);
-    ASSERT_EQ(some.size(), 2u);
-    EXPECT_EQ(some[0].cell.reg->name, "CMCON");
-    EXPECT_EQ(some[1].cell.reg->name, "VRCON");
-    EXPECT_EQ(registerCandidates(*findPart("16f84"), 0x06, 0xF).size(), 2u);
 }
 
 TEST(Parts, ConfigurationWordDecoded) {
