@@ -45,7 +45,9 @@ public:
 };
 
 bool setsAnything(const Firmware& f) {
-    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.config2.isSet() || f.eepromCount() > 0;
+    bool config = f.deviceId.isSet();
+    for (const FirmwareCell& cell : f.configMore) config = config || cell.isSet();
+    return f.programSpan().count > 0 || f.hasId() || f.config.isSet() || f.config2.isSet() || config || f.eepromCount() > 0;
 }
 
 }  // namespace
@@ -69,10 +71,6 @@ int listFirmware(const std::string& device, const std::string& format, const std
     const Part* part = handle.get();
     if (part == nullptr) {
         errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
-        return 2;
-    }
-    if (const std::string problem = partCoreProblem(*part, "list"); !problem.empty()) {
-        errors.write("tavik-cli list: " + problem + "\n");
         return 2;
     }
     const ListingFormat* writer = findListingFormat(format);

@@ -115,19 +115,18 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
         out.write("\n; ID locations\n");
         for (int i = 0; i < kIdWords; ++i) {
             const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
-            if (cell.isSet()) out.write(hex(static_cast<unsigned>(kIdFirstAddress + i), 4) + "  " + hex(cell.value, 4) + "\n");
+            if (cell.isSet()) out.write(hex(static_cast<unsigned>(part.idFirstAddress() + i), 4) + "  " + hex(cell.value, 4) + "\n");
         }
     }
-    if (f.config.isSet()) {
-        std::string line = "\n; configuration word\n" + hex(kConfigAddress, 4) + "  " + hex(f.config.value, 4) + " ";
-        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
-            line += " " + std::string(field.field) + "=" + std::string(field.setting);
-        }
-        out.write(line + "\n");
+    if (f.deviceId.isSet()) {
+        out.write("\n; device ID\n" + hex(static_cast<unsigned>(kEnhancedDeviceIdAddress), 4) + "  " + hex(f.deviceId.value, 4) + "\n");
     }
-    if (f.config2.isSet()) {
-        std::string line = "\n; configuration word 2\n" + hex(kConfigAddress + 1, 4) + "  " + hex(f.config2.value, 4) + " ";
-        for (const DecodedField& field : decodeConfig(part, f.config2.value, 1)) {
+    for (int index = 0; index < std::max(part.configWords, 2); ++index) {
+        const FirmwareCell& cell = f.configWord(index);
+        if (!cell.isSet()) continue;
+        std::string line = "\n; configuration word" + (index > 0 ? " " + std::to_string(index + 1) : std::string()) + "\n" +
+                           hex(static_cast<unsigned>(part.configAddress() + index), 4) + "  " + hex(cell.value, 4) + " ";
+        for (const DecodedField& field : decodeConfig(part, cell.value, index)) {
             line += " " + std::string(field.field) + "=" + std::string(field.setting);
         }
         out.write(line + "\n");
@@ -138,7 +137,7 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
             bool any = false;
             for (int i = 0; i < 16; ++i) any = any || f.eeprom[static_cast<std::size_t>(rowStart + i)].isSet();
             if (!any) continue;
-            std::string line = hex(static_cast<unsigned>(kEepromFirstAddress + rowStart), 4) + " ";
+            std::string line = hex(static_cast<unsigned>(part.eepromFirstAddress() + rowStart), 4) + " ";
             std::string text;
             for (int i = 0; i < 16 && rowStart + i < part.eepromBytes; ++i) {
                 const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(rowStart + i)];
@@ -243,24 +242,20 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
         }
         tail += "]";
     }
-    tail += ",\n\"config\": {\"word\": " + (f.config.isSet() ? std::to_string(f.config.value) : "null") + ", \"fields\": {";
-    if (f.config.isSet()) {
+    // "config", then "config2" ... for each further word the part has.
+    for (int index = 0; index < part.configWords; ++index) {
+        const FirmwareCell& cell = f.configWord(index);
+        tail += ",\n\"config" + (index > 0 ? std::to_string(index + 1) : std::string()) + "\": {\"word\": " +
+                (cell.isSet() ? std::to_string(cell.value) : "null") + ", \"fields\": {";
         bool firstField = true;
-        for (const DecodedField& field : decodeConfig(part, f.config.value)) {
-            tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
-            firstField = false;
-        }
-    }
-    tail += "}}";
-    if (part.configWords > 1) {
-        tail += ",\n\"config2\": {\"word\": " + (f.config2.isSet() ? std::to_string(f.config2.value) : "null") +
-                ", \"fields\": {";
-        bool firstField = true;
-        for (const DecodedField& field : f.config2.isSet() ? decodeConfig(part, f.config2.value, 1) : std::vector<DecodedField>{}) {
+        for (const DecodedField& field : cell.isSet() ? decodeConfig(part, cell.value, index) : std::vector<DecodedField>{}) {
             tail += (firstField ? "" : ", ") + jsonQuoted(field.field) + ": " + jsonQuoted(field.setting);
             firstField = false;
         }
         tail += "}}";
+    }
+    if (part.enhanced()) {
+        tail += ",\n\"device_id\": " + (f.deviceId.isSet() ? std::to_string(f.deviceId.value) : std::string("null"));
     }
     tail += ",\n\"eeprom\": [";
     bool firstByte = true;
