@@ -1,8 +1,12 @@
 // The analysis: one worklist that carries the state forward along the flow and each routine's summary backward.
 #include "analysis/analysis.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <span>
+
+#include "analysis/enhanced_instruction.h"
 
 namespace tavik {
 
@@ -15,19 +19,73 @@ constexpr int kFsr = 0x04;
 constexpr int kPclath = 0x0A;
 constexpr int kIntcon = 0x0B;  // like PCL, STATUS, FSR and PCLATH, in every bank
 constexpr int kGie = 7;
+// The enhanced core's registers (00h-0Bh in every bank): INDF0, INDF1, ...
+constexpr int kIndf1 = 0x01;
+constexpr int kFsr0h = 0x05;
+constexpr int kFsr1l = 0x06;
+constexpr int kFsr1h = 0x07;
+constexpr int kBsr = 0x08;
+constexpr int kWreg = 0x09;
+constexpr int kNotTracked = 0x100;  // an indirect access known to reach no tracked register
 
-// The tracked bits, one slot each: W<7:0>, STATUS<7:5>, PCLATH<4:0>, FSR<7:0>.
+// The tracked bits, one slot each: W<7:0>, STATUS<7:5>, PCLATH<6:0>,
+// BSR<5:0>, FSR<7:0> (FSR0L on the enhanced core), FSR0H, FSR1L, FSR1H.
 // A slot holds unknown, 0, 1, or (in a routine's summary) "what slot n held
-// when the routine was entered".
+// when the routine was entered". The classic core leaves PCLATH<6:5>, BSR
+// and the enhanced FSRs unknown.
 constexpr int kSlotW = 0;
 constexpr int kSlotStatus = 8;   // STATUS bit 5 + i
 constexpr int kSlotPclath = 11;  // PCLATH bit i
-constexpr int kSlotFsr = 16;
-constexpr int kSlots = 24;
+constexpr int kSlotBsr = 18;
+constexpr int kSlotFsr = 24;
+constexpr int kSlotFsr0h = 32;
+constexpr int kSlotFsr1l = 40;
+constexpr int kSlotFsr1h = 48;
+constexpr int kSlots = 56;
 constexpr std::uint8_t kUnknown = 0;
 constexpr std::uint8_t kZero = 1;
 constexpr std::uint8_t kOne = 2;
 constexpr std::uint8_t kCopy = 3;  // kCopy + n: slot n on entry
+
+// A register whose bits first..first + count - 1 the analysis tracks, in
+// slots from `slot` on; its other bits read as 0 when `restZero`, else as unknown.
+struct Tracked {
+    int file;
+    int slot;
+    int first;
+    int count;
+    bool restZero;
+};
+
+// What one core tracks, and how its indirect addressing reaches it.
+struct CoreModel {
+    std::span<const Tracked> tracked;
+    bool enhanced;
+};
+
+constexpr std::array<Tracked, 3> kClassicTracked{{
+    {kStatus, kSlotStatus, 5, 3, false},
+    {kPclath, kSlotPclath, 0, 5, true},
+    {kFsr, kSlotFsr, 0, 8, false},
+}};
+constexpr std::array<Tracked, 7> kEnhancedTracked{{
+    {kFsr, kSlotFsr, 0, 8, false},
+    {kFsr0h, kSlotFsr0h, 0, 8, false},
+    {kFsr1l, kSlotFsr1l, 0, 8, false},
+    {kFsr1h, kSlotFsr1h, 0, 8, false},
+    {kBsr, kSlotBsr, 0, 5, true},
+    {kWreg, kSlotW, 0, 8, false},
+    {kPclath, kSlotPclath, 0, 7, true},
+}};
+constexpr CoreModel kClassicModel{kClassicTracked, false};
+constexpr CoreModel kEnhancedModel{kEnhancedTracked, true};
+
+const Tracked* trackedOf(const CoreModel& m, int file) {
+    for (const Tracked& t : m.tracked) {
+        if (t.file == file) return &t;
+    }
+    return nullptr;
+}
 
 using Bits = std::array<std::uint8_t, kSlots>;
 using Byte = std::array<std::uint8_t, 8>;
@@ -99,92 +157,99 @@ Byte stepByOne(const Byte& f, bool up) {
     return r;
 }
 
-// Can FSR<6:0> be `offset`, as far as its known bits say?
-bool fsrMayBe(const Bits& s, int offset) {
-    for (int i = 0; i < 7; ++i) {
-        const std::uint8_t bit = s[static_cast<std::size_t>(kSlotFsr + i)];
-        if (isConst(bit) && (bit == kOne) != (((offset >> i) & 1) != 0)) return false;
+// The slot of FSR bit i: FSR<7:0> on the classic core; FSRn<15:0> (FSRnH
+// bits from 8 on) on the enhanced one.
+int fsrSlot(int n, int i) {
+    if (n == 0) return i < 8 ? kSlotFsr + i : kSlotFsr0h + i - 8;
+    return i < 8 ? kSlotFsr1l + i : kSlotFsr1h + i - 8;
+}
+
+// Can the indirect access through INDFn reach register `reg`, as far as the
+// known bits of its FSR say? On the enhanced core a core register is reached
+// from every bank of the traditional data memory (FSRn<15:12> clear).
+bool fsrMayBe(const Bits& s, const CoreModel& m, int n, int reg) {
+    for (int i = 0; i < (m.enhanced ? 16 : 7); ++i) {
+        if (i >= 7 && i < 12) continue;  // the bank
+        const std::uint8_t bit = s[static_cast<std::size_t>(fsrSlot(n, i))];
+        const bool want = i < 7 && ((reg >> i) & 1) != 0;
+        if (isConst(bit) && (bit == kOne) != want) return false;
     }
     return true;
 }
 
-// FSR<6:0> when all of its bits are known, else -1.
-int fsrOffset(const Bits& s) {
-    int offset = 0;
-    for (int i = 0; i < 7; ++i) {
-        const std::uint8_t bit = s[static_cast<std::size_t>(kSlotFsr + i)];
+// FSRn as a number when the bits that decide it are all known (FSR<6:0> on
+// the classic core, FSRn<15:0> on the enhanced one), else -1.
+int fsrValue(const Bits& s, const CoreModel& m, int n) {
+    int value = 0;
+    for (int i = 0; i < (m.enhanced ? 16 : 7); ++i) {
+        const std::uint8_t bit = s[static_cast<std::size_t>(fsrSlot(n, i))];
         if (!isConst(bit)) return -1;
-        if (bit == kOne) offset |= 1 << i;
+        if (bit == kOne) value |= 1 << i;
     }
-    return offset;
+    return value;
 }
+
+// Is `file` an indirect register (INDF; INDF0 or INDF1 on the enhanced core)?
+bool isIndf(const CoreModel& m, int file) { return file == kIndf || (m.enhanced && file == kIndf1); }
 
 // The register a file operand reaches as far as the tracked registers go:
-// through INDF when FSR is known.
-int effectiveFile(const Bits& s, int file) {
-    if (file != kIndf) return file;
-    const int offset = fsrOffset(s);
-    return offset == kIndf ? -2 : offset;  // INDF through INDF reads 0 and writes nothing
+// through INDF when FSR is known; -1 when not known, -2 for INDF through
+// INDF (reads 0, writes nothing).
+int effectiveFile(const Bits& s, const CoreModel& m, int file) {
+    if (!isIndf(m, file)) return file;
+    const int value = fsrValue(s, m, file);
+    if (value < 0) return -1;
+    if (m.enhanced && value >= 0x1000) return kNotTracked;  // linear data or program memory
+    const int offset = value & 0x7F;
+    return isIndf(m, offset) ? -2 : offset;
 }
 
-Byte readFile(const Bits& s, int file) {
-    Byte b = unknownByte();
-    switch (effectiveFile(s, file)) {
-    case kStatus:
-        for (int i = 0; i < 3; ++i) b[static_cast<std::size_t>(5 + i)] = s[static_cast<std::size_t>(kSlotStatus + i)];
-        break;
-    case kPclath:
-        for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = i < 5 ? s[static_cast<std::size_t>(kSlotPclath + i)] : kZero;
-        break;
-    case kFsr:
-        for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = s[static_cast<std::size_t>(kSlotFsr + i)];
-        break;
-    case -2:
-        b = constByte(0);
-        break;
-    default:
-        break;
-    }
+Byte readTracked(const Bits& s, const Tracked& t) {
+    Byte b = t.restZero ? constByte(0) : unknownByte();
+    for (int i = 0; i < t.count; ++i) b[static_cast<std::size_t>(t.first + i)] = s[static_cast<std::size_t>(t.slot + i)];
     return b;
 }
 
-void writeTracked(Bits& s, int file, const Byte& b) {
-    switch (file) {
-    case kStatus:
-        for (int i = 0; i < 3; ++i) s[static_cast<std::size_t>(kSlotStatus + i)] = b[static_cast<std::size_t>(5 + i)];
-        break;
-    case kPclath:
-        for (int i = 0; i < 5; ++i) s[static_cast<std::size_t>(kSlotPclath + i)] = b[static_cast<std::size_t>(i)];
-        break;
-    case kFsr:
-        for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(kSlotFsr + i)] = b[static_cast<std::size_t>(i)];
-        break;
-    default:
-        break;
-    }
+Byte readRegister(const Bits& s, const CoreModel& m, int reg) {
+    if (reg == -2) return constByte(0);
+    const Tracked* t = trackedOf(m, reg);
+    return t != nullptr ? readTracked(s, *t) : unknownByte();
 }
 
-void writeFile(Bits& s, int file, const Byte& b) {
-    if (file != kIndf) {
-        writeTracked(s, file, b);
-        return;
-    }
-    const int offset = fsrOffset(s);
-    if (offset >= 0) {
-        if (offset != kIndf) writeTracked(s, offset, b);
-        return;
-    }
-    // FSR not known: every tracked register it may point at keeps only
-    // what its old value and the value written agree on.
-    for (const int reg : {kStatus, kPclath, kFsr}) {
-        if (!fsrMayBe(s, reg)) continue;
-        const Byte old = readFile(s, reg);
+Byte readFile(const Bits& s, const CoreModel& m, int file) { return readRegister(s, m, effectiveFile(s, m, file)); }
+
+void writeTracked(Bits& s, const CoreModel& m, int file, const Byte& b) {
+    const Tracked* t = trackedOf(m, file);
+    if (t == nullptr) return;
+    for (int i = 0; i < t->count; ++i) s[static_cast<std::size_t>(t->slot + i)] = b[static_cast<std::size_t>(t->first + i)];
+}
+
+// Through INDF with FSR not known: every tracked register it may point at
+// keeps only what `before` (from that register's own value) and `after`
+// agree on.
+template <typename Before, typename After>
+void writeUnknown(Bits& s, const CoreModel& m, int indf, Before before, After after) {
+    Bits out = s;
+    for (const Tracked& t : m.tracked) {
+        if (!fsrMayBe(s, m, indf, t.file)) continue;
+        const Byte old = before(t.file);
+        const Byte now = after(old);
         Byte joined{};
         for (int i = 0; i < 8; ++i) {
             const auto k = static_cast<std::size_t>(i);
-            joined[k] = old[k] == b[k] ? old[k] : kUnknown;
+            joined[k] = old[k] == now[k] ? old[k] : kUnknown;
         }
-        writeTracked(s, reg, joined);
+        writeTracked(out, m, t.file, joined);
+    }
+    s = out;
+}
+
+void writeFile(Bits& s, const CoreModel& m, int file, const Byte& b) {
+    const int reg = effectiveFile(s, m, file);
+    if (reg >= 0) {
+        writeTracked(s, m, reg, b);
+    } else if (reg == -1) {
+        writeUnknown(s, m, file, [&](int r) { return readRegister(s, m, r); }, [&](const Byte&) { return b; });
     }
 }
 
@@ -219,10 +284,16 @@ Byte fileResult(const Instruction& in, const Byte& f, const Byte& w) {
         for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = notBit(f[static_cast<std::size_t>(i)]);
         break;
     case Op::Rlf:
+    case Op::Lslf:
         for (int i = 1; i < 8; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i - 1)];
+        if (op == Op::Lslf) r[0] = kZero;
         break;
     case Op::Rrf:
+    case Op::Lsrf:
+    case Op::Asrf:
         for (int i = 0; i < 7; ++i) r[static_cast<std::size_t>(i)] = f[static_cast<std::size_t>(i + 1)];
+        if (op == Op::Lsrf) r[7] = kZero;
+        if (op == Op::Asrf) r[7] = f[7];
         break;
     case Op::Andwf:
         for (int i = 0; i < 8; ++i) r[static_cast<std::size_t>(i)] = andBit(f[static_cast<std::size_t>(i)], w[static_cast<std::size_t>(i)]);
@@ -248,66 +319,119 @@ Byte fileResult(const Instruction& in, const Byte& f, const Byte& w) {
         r = arithmetic(f, w, [](unsigned x, unsigned y) { return x - y; });
         break;
     default:
-        break;
+        break;  // ADDWFC and SUBWFB depend on the carry
     }
     return r;
 }
 
 // STATUS as a read-modify-write reads it: PD (bit 3) is 1 wherever no SLEEP
 // can have run (only SLEEP clears it), so DECF STATUS borrows no further.
-Byte statusForUpdate(const Bits& s, bool powerDownSet) {
-    Byte b = readFile(s, kStatus);
-    if (powerDownSet) b[3] = kOne;
+Byte statusForUpdate(const Bits& s, const CoreModel& m, bool powerDownSet) {
+    Byte b = readRegister(s, m, kStatus);
+    if (powerDownSet && !m.enhanced) b[3] = kOne;
     return b;
 }
 
 // A write of op's result to `file`. Through INDF with FSR not known, each
 // tracked register FSR may point at keeps what its old value and the result
 // computed from that very value agree on.
-void updateFile(Bits& s, const Instruction& in, const Byte& w, bool powerDownSet) {
+void updateFile(Bits& s, const CoreModel& m, const Instruction& in, const Byte& w, bool powerDownSet) {
     auto old = [&](const Bits& from, int reg) {
-        return reg == kStatus ? statusForUpdate(from, powerDownSet) : readFile(from, reg);
+        return reg == kStatus ? statusForUpdate(from, m, powerDownSet) : readRegister(from, m, reg);
     };
-    if (in.file != kIndf || fsrOffset(s) >= 0) {
-        const int file = effectiveFile(s, in.file);
-        const Byte f = file == kStatus || file == kPclath || file == kFsr ? old(s, file) : readFile(s, in.file);
-        writeFile(s, in.file, fileResult(in, f, w));
+    const int reg = effectiveFile(s, m, in.file);
+    if (reg != -1) {
+        writeFile(s, m, in.file, fileResult(in, reg >= 0 ? old(s, reg) : readFile(s, m, in.file), w));
         return;
     }
-    Bits out = s;
-    for (const int reg : {kStatus, kPclath, kFsr}) {
-        if (!fsrMayBe(s, reg)) continue;
-        const Byte before = old(s, reg);
-        const Byte after = fileResult(in, before, w);
-        Byte joined{};
-        for (int i = 0; i < 8; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            joined[k] = before[k] == after[k] ? before[k] : kUnknown;
-        }
-        writeTracked(out, reg, joined);
-    }
-    s = out;
+    const Bits before = s;
+    writeUnknown(s, m, in.file, [&](int r) { return old(before, r); }, [&](const Byte& f) { return fileResult(in, f, w); });
 }
 
-Bits step(const Instruction& in, Bits s, bool powerDownSet = false) {
+// FSRn + k, bit by bit: a carry (borrow) into the bits above k's stops at
+// the lowest of them known 0 (known 1), so the bits above that one keep
+// their values. Sixteen bits on the enhanced core.
+void addToFsr(Bits& s, int n, int k) {
+    const CoreModel& m = kEnhancedModel;
+    const int value = fsrValue(s, m, n);
+    if (value >= 0) {
+        const int sum = (value + k) & 0xFFFF;
+        for (int i = 0; i < 16; ++i) s[static_cast<std::size_t>(fsrSlot(n, i))] = constBit(((sum >> i) & 1) != 0);
+        return;
+    }
+    if (k == 0) return;
+    const int size = std::bit_width(static_cast<unsigned>(k < 0 ? -k : k));
+    int stop = 16;
+    for (int i = size; i < 16; ++i) {
+        if (s[static_cast<std::size_t>(fsrSlot(n, i))] == (k > 0 ? kZero : kOne)) {
+            stop = i;
+            break;
+        }
+    }
+    for (int i = 0; i <= stop && i < 16; ++i) s[static_cast<std::size_t>(fsrSlot(n, i))] = kUnknown;
+}
+
+// MOVIW and MOVWI: the access through FSRn, with its pre- or post-change,
+// or at FSRn + k.
+void indirectMove(const Instruction& in, Bits& s) {
+    const CoreModel& m = kEnhancedModel;
+    const int n = in.fsr;
+    const int indf = n == 0 ? kIndf : kIndf1;
+    const bool offset = in.kind() == OperandKind::FsrOffset;
+    const int change = offset ? 0 : (in.mode == 0 || in.mode == 2) ? 1 : -1;
+    if (!offset && in.mode < 2) addToFsr(s, n, change);
+    Bits at = s;
+    if (offset) addToFsr(at, n, in.offset);
+    if (in.op() == Op::Moviw) {
+        setW(s, readFile(at, m, indf));
+    } else {
+        writeFile(at, m, indf, wByte(s));
+        for (int i = 0; i < 16; ++i) at[static_cast<std::size_t>(fsrSlot(n, i))] = s[static_cast<std::size_t>(fsrSlot(n, i))];
+        s = at;
+    }
+    if (!offset && in.mode >= 2) addToFsr(s, n, change);
+}
+
+// The enhanced core's own instructions that change tracked registers.
+void enhancedStep(const Instruction& in, Bits& s) {
+    switch (in.op()) {
+    case Op::Movlb:
+        writeTracked(s, kEnhancedModel, kBsr, constByte(static_cast<unsigned>(in.offset)));
+        break;
+    case Op::Movlp:
+        writeTracked(s, kEnhancedModel, kPclath, constByte(static_cast<unsigned>(in.offset)));
+        break;
+    case Op::Addfsr:
+        addToFsr(s, in.fsr, in.offset);
+        break;
+    case Op::Moviw:
+    case Op::Movwi:
+        indirectMove(in, s);
+        break;
+    default:
+        break;
+    }
+}
+
+Bits step(const Instruction& in, Bits s, const CoreModel& m, bool powerDownSet = false) {
     const Op op = in.op();
     const Byte w = wByte(s);
     switch (in.kind()) {
     case OperandKind::File:
-        writeFile(s, in.file, op == Op::Clrf ? constByte(0) : w);
+        writeFile(s, m, in.file, op == Op::Clrf ? constByte(0) : w);
         break;
     case OperandKind::None:
         if (op == Op::Clrw) setW(s, constByte(0));
         break;
     case OperandKind::FileDest:
         if (in.toFile) {
-            updateFile(s, in, w, powerDownSet);
+            updateFile(s, m, in, w, powerDownSet);
         } else {
-            setW(s, fileResult(in, readFile(s, in.file), w));
+            setW(s, fileResult(in, readFile(s, m, in.file), w));
         }
         break;
     case OperandKind::FileBit:
-        if (op == Op::Bcf || op == Op::Bsf) updateFile(s, in, w, powerDownSet);
+        if (op == Op::Bcf || op == Op::Bsf) updateFile(s, m, in, w, powerDownSet);
         break;
     case OperandKind::Literal: {
         const Byte k = constByte(in.literal);
@@ -339,6 +463,7 @@ Bits step(const Instruction& in, Bits s, bool powerDownSet = false) {
         break;
     }
     default:
+        if (m.enhanced) enhancedStep(in, s);
         break;
     }
     return s;
@@ -431,7 +556,7 @@ std::uint32_t lowBits(std::uint64_t bytes) {
 
 // A state of known bits (no slot copies another: slots hold 0, 1 or 2).
 FlowState toFlowState(const Bits& s, bool reached) {
-    std::uint32_t known = 0, value = 0;
+    std::uint64_t known = 0, value = 0;
     for (int chunk = 0; chunk < kSlots / 8; ++chunk) {
         std::uint64_t bytes = 0;
         if constexpr (std::endian::native == std::endian::little) {
@@ -439,19 +564,28 @@ FlowState toFlowState(const Bits& s, bool reached) {
         } else {
             for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
         }
-        known |= lowBits(bytes | bytes >> 1) << (chunk * 8);  // kZero (1) or kOne (2)
-        value |= lowBits(bytes >> 1) << (chunk * 8);          // kOne
+        known |= std::uint64_t{lowBits(bytes | bytes >> 1)} << (chunk * 8);  // kZero (1) or kOne (2)
+        value |= std::uint64_t{lowBits(bytes >> 1)} << (chunk * 8);          // kOne
     }
+    const auto field = [](std::uint64_t bits, int slot, unsigned mask) { return static_cast<std::uint8_t>((bits >> slot) & mask); };
     FlowState f;
     f.reached = reached;
-    f.wKnown = static_cast<std::uint8_t>(known >> kSlotW);
-    f.w = static_cast<std::uint8_t>(value >> kSlotW);
-    f.statusKnown = static_cast<std::uint8_t>(((known >> kSlotStatus) & 7u) << 5);
-    f.status = static_cast<std::uint8_t>(((value >> kSlotStatus) & 7u) << 5);
-    f.pclathKnown = static_cast<std::uint8_t>((known >> kSlotPclath) & 0x1Fu);
-    f.pclath = static_cast<std::uint8_t>((value >> kSlotPclath) & 0x1Fu);
-    f.fsrKnown = static_cast<std::uint8_t>(known >> kSlotFsr);
-    f.fsr = static_cast<std::uint8_t>(value >> kSlotFsr);
+    f.wKnown = field(known, kSlotW, 0xFF);
+    f.w = field(value, kSlotW, 0xFF);
+    f.statusKnown = static_cast<std::uint8_t>(field(known, kSlotStatus, 7) << 5);
+    f.status = static_cast<std::uint8_t>(field(value, kSlotStatus, 7) << 5);
+    f.pclathKnown = field(known, kSlotPclath, 0x7F);
+    f.pclath = field(value, kSlotPclath, 0x7F);
+    f.bsrKnown = field(known, kSlotBsr, 0x3F);
+    f.bsr = field(value, kSlotBsr, 0x3F);
+    f.fsrKnown = field(known, kSlotFsr, 0xFF);
+    f.fsr = field(value, kSlotFsr, 0xFF);
+    f.fsr0hKnown = field(known, kSlotFsr0h, 0xFF);
+    f.fsr0h = field(value, kSlotFsr0h, 0xFF);
+    f.fsr1lKnown = field(known, kSlotFsr1l, 0xFF);
+    f.fsr1l = field(value, kSlotFsr1l, 0xFF);
+    f.fsr1hKnown = field(known, kSlotFsr1h, 0xFF);
+    f.fsr1h = field(value, kSlotFsr1h, 0xFF);
     return f;
 }
 
@@ -465,9 +599,13 @@ void fromMaskValue(Bits& s, int first, int count, int shift, std::uint8_t known,
 Bits fromFlowState(const FlowState& f) {
     Bits s{};
     fromMaskValue(s, kSlotStatus, 3, 5, f.statusKnown, f.status);
-    fromMaskValue(s, kSlotPclath, 5, 0, f.pclathKnown, f.pclath);
+    fromMaskValue(s, kSlotPclath, 7, 0, f.pclathKnown, f.pclath);
     fromMaskValue(s, kSlotW, 8, 0, f.wKnown, f.w);
+    fromMaskValue(s, kSlotBsr, 6, 0, f.bsrKnown, f.bsr);
     fromMaskValue(s, kSlotFsr, 8, 0, f.fsrKnown, f.fsr);
+    fromMaskValue(s, kSlotFsr0h, 8, 0, f.fsr0hKnown, f.fsr0h);
+    fromMaskValue(s, kSlotFsr1l, 8, 0, f.fsr1lKnown, f.fsr1l);
+    fromMaskValue(s, kSlotFsr1h, 8, 0, f.fsr1hKnown, f.fsr1h);
     return s;
 }
 
@@ -487,6 +625,9 @@ bool writesFile(const Instruction& in) {
 bool isSkip(Op op) { return op == Op::Btfsc || op == Op::Btfss || op == Op::Decfsz || op == Op::Incfsz; }
 
 bool isReturn(Op op) { return op == Op::Return || op == Op::Retlw || op == Op::Retfie; }
+
+// A word whose target the analysis works out (and labels).
+bool isBranch(Op op) { return op == Op::Goto || op == Op::Call || op == Op::Bra || op == Op::Callw; }
 
 // How the program goes on from one word.
 struct Flow {
@@ -524,7 +665,7 @@ struct Node {
 class Analyser {
 public:
     Analyser(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints)
-        : part_(part), damaged_(damaged), hints_(hints) {
+        : part_(part), model_(part.enhanced() ? kEnhancedModel : kClassicModel), damaged_(damaged), hints_(hints) {
         analysis_.part = &part;
         n_ = part.programWords;
         analysis_.words.resize(static_cast<std::size_t>(n_));
@@ -535,7 +676,11 @@ public:
             w.in.row = &kOpcodeRows[0];  // what an unset word decodes as, should anyone ask
             if (!w.set) continue;
             w.word = static_cast<std::uint16_t>(cell.value & kMaxWordValue);
-            w.in = decodeInstruction(w.word);
+            w.in = decodeInstruction(w.word, part.core);
+            if (part.enhanced() && w.word == kErasedWord) {
+                w.erased = true;  // MOVWI -1[FSR1] to the chip, but an erased cell to whoever reads the file
+                w.in = instructionOf(kErasedRow, w.word);
+            }
             if (w.in.op() == Op::Retfie) interrupts_ = true;
             if (w.in.op() == Op::Sleep) noSleep_ = false;
         }
@@ -548,13 +693,18 @@ public:
         nodes_.resize(static_cast<std::size_t>(n_));
         if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
         const int pageMask = (n_ - 1) >> 8;
-        neededPageBits_ = static_cast<std::uint8_t>(pageMask & kPageBits);
+        neededPageBits_ = static_cast<std::uint8_t>(pageMask & (part.enhanced() ? kEnhancedPageBits : kPageBits));
+        pclathBits_ = part.enhanced() ? kEnhancedPclathBits : kPclathBits;
     }
 
     Analysis run() {
         Bits reset = unknownBits();
-        for (int i = 0; i < 3; ++i) reset[static_cast<std::size_t>(kSlotStatus + i)] = kZero;  // IRP, RP1, RP0 clear
-        for (int i = 0; i < 5; ++i) reset[static_cast<std::size_t>(kSlotPclath + i)] = kZero;  // PCLATH clear
+        if (model_.enhanced) {
+            for (int i = 0; i < 6; ++i) reset[static_cast<std::size_t>(kSlotBsr + i)] = kZero;  // bank 0
+        } else {
+            for (int i = 0; i < 3; ++i) reset[static_cast<std::size_t>(kSlotStatus + i)] = kZero;  // IRP, RP1, RP0 clear
+        }
+        for (int i = 0; i < std::popcount(pclathBits_); ++i) reset[static_cast<std::size_t>(kSlotPclath + i)] = kZero;  // PCLATH clear
         if (valid(kResetVector)) {
             seed(kResetVector, reset);
         } else if (!damaged_) {
@@ -580,9 +730,11 @@ public:
                 // An interrupt comes before any word of the main flow, and
                 // the handler is taken to restore what it changes: on entry,
                 // what every reached word agrees on.
+                // The enhanced core saves and restores W, STATUS, BSR,
+                // PCLATH and the FSRs itself: its handler starts from nothing known.
                 bool any = false;
                 Bits agreed = unknownBits();
-                for (int a = 0; a < n_; ++a) {
+                for (int a = 0; a < n_ && !model_.enhanced; ++a) {
                     if (!seen(a)) continue;
                     agreed = any ? joinBits(agreed, state(a)) : state(a);
                     any = true;
@@ -675,18 +827,31 @@ private:
         node(callee).callerHead = static_cast<int>(callerFrom_.size()) - 1;
     }
 
-    // PCLATH<4:0> as far as known: the bits in `known`.
+    // PCLATH<4:0> (<6:0> on the enhanced core) as far as known: the bits in `known`.
     void pclathOf(const Bits& s, std::uint8_t& known, std::uint8_t& value) const {
-        toMaskValue(s, kSlotPclath, 5, 0, known, value);
+        toMaskValue(s, kSlotPclath, 7, 0, known, value);
     }
 
-    // The CALL or GOTO target of word a in its current state.
+    // The CALL, GOTO, BRA or CALLW target of word a in its current state.
     void resolveTarget(int a) {
         AnalysedWord& w = word(a);
         const int offset = w.in.address;
         std::uint8_t known = 0, pclath = 0;
         if (seen(a)) pclathOf(state(a), known, pclath);
         w.candidateCount = 0;
+        if (w.in.op() == Op::Bra) {
+            w.targetKnowledge = TargetKnowledge::Known;
+            w.target = braTarget(a, w.in);
+            return;
+        }
+        if (w.in.op() == Op::Callw) {
+            // PCLATH<6:0> and W make the whole address.
+            unsigned wValue = 0;
+            const bool all = seen(a) && (known & pclathBits_) == pclathBits_ && allConst(wByte(state(a)), wValue);
+            w.targetKnowledge = all ? TargetKnowledge::Known : TargetKnowledge::Unknown;
+            w.target = all ? static_cast<int>(((pclath << 8) | wValue) & static_cast<unsigned>(n_ - 1)) : -1;
+            return;
+        }
         if ((known & neededPageBits_) == neededPageBits_) {
             w.targetKnowledge = TargetKnowledge::Known;
             w.target = (((pclath & neededPageBits_) << 8) | offset) & (n_ - 1);
@@ -694,17 +859,21 @@ private:
         }
         int withCode = 0;
         int found = -1;
-        for (int page = 0; page < 4; ++page) {
+        for (int page = 0; page < (model_.enhanced ? 16 : 4); ++page) {
             const int bits = (page << 3) & neededPageBits_;
             if (bits != (page << 3)) continue;  // a page bit the part has no memory for
             if (((bits ^ pclath) & known & neededPageBits_) != 0) continue;
             const int candidate = ((bits << 8) | offset) & (n_ - 1);
-            w.candidates[static_cast<std::size_t>(w.candidateCount++)] = candidate;
+            if (w.candidateCount < static_cast<int>(w.candidates.size())) {
+                w.candidates[static_cast<std::size_t>(w.candidateCount)] = candidate;
+            }
+            ++w.candidateCount;
             if (valid(candidate)) {
                 ++withCode;
                 found = candidate;
             }
         }
+        if (w.candidateCount > static_cast<int>(w.candidates.size())) w.candidateCount = 0;  // too many to list
         if (withCode == 1) {
             w.targetKnowledge = TargetKnowledge::OnlyCode;
             w.target = found;
@@ -714,14 +883,15 @@ private:
         }
     }
 
-    // Does the word at b set PCLATH on its own (BCF/BSF PCLATH, or MOVWF PCLATH)?
+    // Does the word at b set PCLATH on its own (BCF/BSF PCLATH, MOVWF PCLATH, MOVLP)?
     bool setsPclath(int b) {
         const Instruction& in = word(b).in;
-        return in.file == kPclath && (in.op() == Op::Bcf || in.op() == Op::Bsf || in.op() == Op::Movwf);
+        return in.op() == Op::Movlp ||
+               (in.file == kPclath && (in.op() == Op::Bcf || in.op() == Op::Bsf || in.op() == Op::Movwf));
     }
 
-    // The length of the table entry at b: a RETLW, a GOTO, or a long jump
-    // (BCF/BSF PCLATH or MOVLW + MOVWF PCLATH, then GOTO); 0 for none.
+    // The length of the table entry at b: a RETLW, a GOTO (or BRA), or a long
+    // jump (BCF/BSF PCLATH, MOVLP, or MOVLW + MOVWF PCLATH, then GOTO); 0 for none.
     int entryLength(int b, Op kind) {
         if (!valid(b)) return 0;
         const Op op = word(b).in.op();
@@ -729,10 +899,10 @@ private:
         int c = b;
         for (int i = 0; i < 4 && valid(c); ++i) {
             const Op here = word(c).in.op();
-            if (here == Op::Goto) return c - b + 1;
+            if (here == Op::Goto || (here == Op::Bra && c == b)) return c - b + 1;
             if (here == Op::Movlw && valid(c + 1) && word(c + 1).in.op() == Op::Movwf && word(c + 1).in.file == kPclath) {
                 c += 2;
-            } else if ((here == Op::Bcf || here == Op::Bsf) && setsPclath(c)) {
+            } else if ((here == Op::Bcf || here == Op::Bsf || here == Op::Movlp) && setsPclath(c)) {
                 ++c;
             } else {
                 return 0;
@@ -749,9 +919,11 @@ private:
         AnalysedWord& w = word(a);
         std::uint8_t known = 0, pclath = 0;
         pclathOf(s, known, pclath);
-        // The block PCL's write lands in: PCLATH<4:0> when known, else this word's.
+        // The block PCL's write lands in: PCLATH<4:0> when known, else this
+        // word's. BRW adds W to the next word's address, carry and all.
+        const bool relative = w.in.op() == Op::Brw;
         int first = a + 1;
-        if (known == kPclathBits) {
+        if (!relative && (known & pclathBits_) == pclathBits_) {
             const int block = (pclath << 8) & (n_ - 1);
             const Op op = w.in.op();
             int low = -1;
@@ -766,7 +938,7 @@ private:
         }
         if (!valid(first)) return;
         const Op kind = word(first).in.op() == Op::Retlw ? Op::Retlw : Op::Goto;
-        const int end = (first | 0xFF) + 1;  // the chip does not carry into PCLATH
+        const int end = relative ? first + 0x100 : (first | 0xFF) + 1;  // PCL's write does not carry into PCLATH
         int b = first;
         while (b < end) {
             const int length = entryLength(b, kind);
@@ -777,25 +949,27 @@ private:
         if (b == first) return;
         w.tableFirst = first;
         w.tableCount = b - first;
-        w.tableCut = b == end && b < n_ && entryLength(b, kind) > 0;
+        w.tableCut = !relative && b == end && b < n_ && entryLength(b, kind) > 0;
     }
 
     Flow flowOf(int a) {
         AnalysedWord& w = word(a);
         Flow flow;
         const Op op = w.in.op();
-        if (op == Op::Goto || op == Op::Call) resolveTarget(a);
+        if (isBranch(op)) resolveTarget(a);
         const bool known = w.targetKnowledge == TargetKnowledge::Known;
-        const int file = writesFile(w.in) ? effectiveFile(state(a), w.in.file) : -1;
+        const int file = writesFile(w.in) ? effectiveFile(state(a), model_, w.in.file) : -1;
         if (isReturn(op)) {
             flow.returns = true;
-        } else if (op == Op::Goto) {
+        } else if (op == Op::Reset) {
+            // starts the program again: nothing follows on this path
+        } else if (op == Op::Goto || op == Op::Bra) {
             if (known && valid(w.target)) {
                 flow.jump = w.target;
             } else {
                 flow.escapes = true;
             }
-        } else if (file == kPcl) {
+        } else if (file == kPcl || op == Op::Brw) {
             w.computedJump = true;
             w.tableFirst = -1;
             w.tableCount = 0;
@@ -811,7 +985,7 @@ private:
         } else {
             flow.next[static_cast<std::size_t>(flow.nextCount++)] = a + 1;
             if (isSkip(op)) flow.next[static_cast<std::size_t>(flow.nextCount++)] = a + 2;
-            if (op == Op::Call) {
+            if (op == Op::Call || op == Op::Callw) {
                 flow.call = true;
                 flow.callee = known && valid(w.target) ? w.target : -1;
             }
@@ -836,21 +1010,9 @@ private:
     bool testedBit(int p, bool skipped, Bits& s) {
         const Instruction& in = word(p).in;
         if (in.op() != Op::Btfsc && in.op() != Op::Btfss) return true;
-        int slot = -1;
-        switch (effectiveFile(s, in.file)) {
-        case kStatus:
-            if (in.bit >= 5) slot = kSlotStatus + in.bit - 5;
-            break;
-        case kPclath:
-            if (in.bit < 5) slot = kSlotPclath + in.bit;
-            break;
-        case kFsr:
-            slot = kSlotFsr + in.bit;
-            break;
-        default:
-            break;
-        }
-        if (slot < 0) return true;
+        const Tracked* t = trackedOf(model_, effectiveFile(s, model_, in.file));
+        if (t == nullptr || in.bit < t->first || in.bit >= t->first + t->count) return true;
+        const int slot = t->slot + in.bit - t->first;
         // BTFSS skips when the bit is set, BTFSC when it is clear.
         const std::uint8_t bit = constBit((in.op() == Op::Btfss) == skipped);
         std::uint8_t& known = s[static_cast<std::size_t>(slot)];
@@ -882,7 +1044,7 @@ private:
         if (flow.jump == b || (flow.call && flow.callee == b)) add(after);
         if (flow.tableCount > 0 && b >= flow.tableFirst && b < flow.tableFirst + flow.tableCount) {
             const Op before = b == flow.tableFirst ? Op::Goto : word(b - 1).in.op();
-            if (before == Op::Goto || before == Op::Retlw) add(after);  // where an entry begins
+            if (before == Op::Goto || before == Op::Retlw || before == Op::Bra) add(after);  // where an entry begins
         }
         return any;
     }
@@ -916,8 +1078,9 @@ private:
         }
         state(a) = s;
         const bool powerDownSet = noSleep_ && !shadow_;
-        nodes_[i].after = step(word(a).in, s, powerDownSet);
-        nodes_[i].own = step(word(a).in, entryBits(s), powerDownSet);
+        nodes_[i].after = step(word(a).in, s, model_, powerDownSet);
+        nodes_[i].own = step(word(a).in, entryBits(s), model_, powerDownSet);
+        if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a);
         nodes_[i].flow = flow;
         auto pass = [&](int b) {
@@ -1001,8 +1164,8 @@ private:
         for (int a = 0; a < n_; ++a) {
             if (!seen(a) || !writesFile(word(a).in)) continue;
             const Instruction& in = word(a).in;
-            const int file = effectiveFile(state(a), in.file);
-            if (file != kIntcon && !(in.file == kIndf && file < 0 && fsrMayBe(state(a), kIntcon))) continue;
+            const int file = effectiveFile(state(a), model_, in.file);
+            if (file != kIntcon && !(file == -1 && fsrMayBe(state(a), model_, in.file, kIntcon))) continue;
             if (in.op() == Op::Clrf || in.op() == Op::Bcf) continue;
             if (in.op() == Op::Bsf && in.bit != kGie) continue;
             if (in.op() == Op::Movwf && state(a)[static_cast<std::size_t>(kSlotW + kGie)] == kZero) continue;
@@ -1060,21 +1223,33 @@ private:
             state.status = static_cast<std::uint8_t>(bankStatus(static_cast<int>(i >> 2)) & state.statusKnown);
             masks[i] = static_cast<std::uint8_t>(bankMask(part_, state));
         }
-        std::vector<std::int16_t> resolved(128 * 16, -1);
+        // The enhanced core's bank sets: BSR<4:0>'s known bits and their values.
+        constexpr int kBsrSets = 1 << 10;
+        std::vector<std::int16_t> resolved(static_cast<std::size_t>(128 * (model_.enhanced ? kBsrSets : 16)), -1);
         for (int a = 0; a < n_; ++a) {
             AnalysedWord& w = word(a);
             if (!w.set) continue;
             const bool reached = w.state.reached;
             w.state = seen(a) ? toFlowState(state(a), reached) : FlowState{};
             const Op op = w.in.op();
-            if (op == Op::Goto || op == Op::Call) {
+            if (isBranch(op)) {
                 resolveTarget(a);
-                if (reached && valid(w.target)) word(w.target).labels |= op == Op::Call ? kLabelCall : kLabelGoto;
+                const bool call = op == Op::Call || op == Op::Callw;
+                if (reached && valid(w.target)) word(w.target).labels |= call ? kLabelCall : kLabelGoto;
             }
             if (reached && w.computedJump && w.tableCount > 0 && (w.tableFirst >> 8) != ((a + 1) >> 8)) {
                 word(w.tableFirst).labels |= kLabelTable;
             }
-            if (w.in.hasFile()) {
+            if (w.in.hasFile() && model_.enhanced) {
+                const unsigned known = w.state.bsrKnown & 0x1Fu;
+                const unsigned set = (known | (w.state.bsr & known) << 5) & (kBsrSets - 1);
+                std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * kBsrSets) + set];
+                if (slot < 0) {
+                    slot = static_cast<std::int16_t>(analysis_.uses.size());
+                    analysis_.uses.push_back(resolveRegister(part_, w.in.file, bankMask(part_, w.state)));
+                }
+                w.use = slot;
+            } else if (w.in.hasFile()) {
                 // 128 operands x 16 bank sets: each resolved once.
                 const unsigned bits = static_cast<unsigned>(statusBank(w.state.statusKnown) | statusBank(w.state.status) << 2);
                 const unsigned mask = masks[bits];
@@ -1086,9 +1261,36 @@ private:
                 w.use = slot;
             }
         }
+        markProgramData();
+    }
+
+    // An FSR read of program memory reaches the word at FSRn<14:0>: when the
+    // analysis saw FSRn's whole value there (the first time round a loop
+    // reading a table, at least), the run of RETLW from that word on is data.
+    void noteProgramRead(int a, const Bits& s) {
+        AnalysedWord& w = word(a);
+        const int address = fsrAccessAddress(toFlowState(s, true), w.in);
+        if (address < 0 || (address & kProgramReadBit) == 0) return;
+        const int target = address & ~kProgramReadBit;
+        if (w.programRead < 0) w.programRead = target;
+        if (std::find(programReads_.begin(), programReads_.end(), target) == programReads_.end()) programReads_.push_back(target);
+    }
+
+    void markProgramData() {
+        for (const int first : programReads_) {
+            if (!valid(first) || word(first).in.op() != Op::Retlw) continue;
+            word(first).labels |= kLabelData;
+            for (int b = first; valid(b) && word(b).in.op() == Op::Retlw; ++b) {
+                if (b != first && word(b).labels != 0) break;  // another table, or code jumped to
+                word(b).fsrData = true;
+            }
+        }
     }
 
     const Part& part_;
+    const CoreModel& model_;
+    std::uint8_t pclathBits_ = kPclathBits;
+    std::vector<int> programReads_;
     bool damaged_ = false;
     const AnalysisHints& hints_;
     Analysis analysis_;
@@ -1115,11 +1317,38 @@ FlowState joinStates(const FlowState& a, const FlowState& b) {
     return toFlowState(joinBits(fromFlowState(a), fromFlowState(b)), true);
 }
 
-FlowState stepState(const Instruction& in, FlowState s) {
-    return toFlowState(step(in, fromFlowState(s)), s.reached);
+FlowState stepState(const Instruction& in, FlowState s, CoreKind core) {
+    return toFlowState(step(in, fromFlowState(s), core == CoreKind::Enhanced ? kEnhancedModel : kClassicModel), s.reached);
+}
+
+int FlowState::fsrAddress(int n) const {
+    const std::uint8_t lowKnown = n == 0 ? fsrKnown : fsr1lKnown;
+    const std::uint8_t highKnown = n == 0 ? fsr0hKnown : fsr1hKnown;
+    if (lowKnown != 0xFF || highKnown != 0xFF) return -1;
+    return (n == 0 ? fsr0h : fsr1h) << 8 | (n == 0 ? fsr : fsr1l);
+}
+
+int fsrAccessAddress(const FlowState& state, const Instruction& in) {
+    if (in.op() != Op::Moviw && in.op() != Op::Movwi) return -1;
+    const int value = state.fsrAddress(in.fsr);
+    if (value < 0) return -1;
+    int change = 0;
+    if (in.kind() == OperandKind::FsrOffset) {
+        change = in.offset;
+    } else if (in.mode < 2) {
+        change = in.mode == 0 ? 1 : -1;  // ++FSRn, --FSRn: changed first
+    }
+    return (value + change) & 0xFFFF;
 }
 
 unsigned bankMask(const Part& part, const FlowState& state) {
+    unsigned mask = 0;
+    if (part.enhanced()) {
+        for (int bank = 0; bank < part.banks; ++bank) {
+            if (((static_cast<unsigned>(bank) ^ state.bsr) & state.bsrKnown & 0x1Fu) == 0) mask |= 1u << bank;
+        }
+        return mask;
+    }
     return banksSelected(part.banks, state.statusKnown, state.status);
 }
 
@@ -1141,13 +1370,18 @@ RegisterUse resolveRegister(const Part& part, int address7, unsigned mask) {
                 const RamCell& other = use.cells[static_cast<std::size_t>(i)];
                 if (other.kind == cell.kind && other.home == cell.home) seen = true;
             }
-            if (seen) continue;
+            if (seen || use.more) continue;
+            if (use.count == static_cast<int>(use.cells.size())) {
+                use.more = true;  // too many banks to list: none listed
+                continue;
+            }
             use.cells[static_cast<std::size_t>(use.count)] = cell;
             use.addresses[static_cast<std::size_t>(use.count)] = static_cast<std::uint16_t>(full);
             ++use.count;
         }
         if (use.count == 0) dropped = false;
     }
+    if (use.more) use.count = 0;
     if (use.count == 1 && !dropped) use.fullAddress = std::popcount(mask) == 1 ? use.addresses[0] : use.cells[0].home;
     return use;
 }

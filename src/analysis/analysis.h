@@ -16,9 +16,11 @@ namespace tavik {
 /// What is known of the registers that decide banks, pages and indirect
 /// addresses, on entry to a word, bit by bit: a bit counts only where
 /// `...Known` has it set. STATUS bits are IRP (7), RP1 (6) and RP0 (5);
-/// PCLATH bits 4:0; W and FSR all eight. A word no path reaches is read from
-/// an unknown state (straight-line settings still count) but stays
-/// `reached = false`.
+/// PCLATH bits 4:0 (6:0 on the enhanced core); W and FSR all eight. A word
+/// no path reaches is read from an unknown state (straight-line settings
+/// still count) but stays `reached = false`. On the enhanced core `fsr` is
+/// FSR0L, the `fsr0h`, `fsr1l`, `fsr1h` and `bsr` fields hold the rest, and
+/// STATUS holds no bank bits.
 struct FlowState {
     bool reached = false;
     std::uint8_t statusKnown = 0;
@@ -29,6 +31,17 @@ struct FlowState {
     std::uint8_t w = 0;
     std::uint8_t fsrKnown = 0;
     std::uint8_t fsr = 0;
+    std::uint8_t bsrKnown = 0;
+    std::uint8_t bsr = 0;
+    std::uint8_t fsr0hKnown = 0;
+    std::uint8_t fsr0h = 0;
+    std::uint8_t fsr1lKnown = 0;
+    std::uint8_t fsr1l = 0;
+    std::uint8_t fsr1hKnown = 0;
+    std::uint8_t fsr1h = 0;
+
+    /// FSRn (enhanced core) as a 16-bit address when all of it is known, else -1.
+    int fsrAddress(int n) const;
 
     friend bool operator==(const FlowState&, const FlowState&) = default;
 };
@@ -36,11 +49,20 @@ struct FlowState {
 /// Keeps what both states agree on (an unreached state agrees with anything).
 FlowState joinStates(const FlowState& a, const FlowState& b);
 
-/// The state after a word's own effect on W, STATUS, PCLATH and FSR (not its flow).
-FlowState stepState(const Instruction& in, FlowState state);
+/// The state after a word's own effect on W, STATUS, PCLATH and FSR (BSR
+/// and the FSRs on the enhanced core), not its flow.
+FlowState stepState(const Instruction& in, FlowState state, CoreKind core = CoreKind::Classic);
+
+/// The 16-bit address a MOVIW or MOVWI reaches in `state` (after a pre-
+/// increment or -decrement, or at FSRn + k); -1 when not known or for any
+/// other word. Bit 15 set: program memory.
+int fsrAccessAddress(const FlowState& state, const Instruction& in);
+inline constexpr int kProgramReadBit = 0x8000;
 
 inline constexpr std::uint8_t kPageBits = 0x18;  // PCLATH<4:3>
 inline constexpr std::uint8_t kPclathBits = 0x1F;  // PCLATH<4:0>
+inline constexpr std::uint8_t kEnhancedPageBits = 0x78;    // PCLATH<6:3> on the enhanced core
+inline constexpr std::uint8_t kEnhancedPclathBits = 0x7F;  // PCLATH<6:0>
 
 /// The register file cells a register operand may reach: one per distinct
 /// cell, in bank order (at most one per bank).
@@ -50,6 +72,7 @@ struct RegisterUse {
     int count = 0;              // distinct cells in `cells`
     std::array<RamCell, 4> cells{};
     std::array<std::uint16_t, 4> addresses{};  // the full address of each cell as this bank state reaches it
+    bool more = false;          // more distinct cells than `cells` holds (the enhanced core's 32 banks): none listed
 
     /// The one register reached, or null (several cells, or general RAM).
     const RegisterInfo* reg() const { return count == 1 && cells[0].kind == RamKind::Special ? cells[0].reg : nullptr; }
@@ -62,6 +85,7 @@ enum LabelKind : std::uint8_t {
     kLabelCall = 4,
     kLabelGoto = 8,
     kLabelTable = 16,  // the first entry of a table a computed jump reaches on another block
+    kLabelData = 32,   // the first entry of a RETLW table an FSR read of program memory reaches
 };
 
 /// How a CALL or GOTO target is known.
@@ -79,6 +103,8 @@ struct AnalysedWord {
     bool tableEntry = false;    // one of the RETLW, GOTO or long-jump words a computed jump reaches
     bool afterErased = false;   // the first code, reached from 0000h through unset (erased) words
     bool data = false;          // named data by the user: never code, decoded as no instruction
+    bool erased = false;        // the enhanced core's erased word 3FFFh, shown as erased rather than as code
+    bool fsrData = false;       // a RETLW an FSR read of program memory reaches: data, not code
     int tableFirst = -1;        // for a computed jump: its table's first word (-1 when none)
     int tableCount = 0;         // for a computed jump: the table's words
     bool tableCut = false;      // for a computed jump: its table runs on past a 256-word boundary
@@ -87,10 +113,11 @@ struct AnalysedWord {
     Instruction in{};
     FlowState state;            // on entry
     TargetKnowledge targetKnowledge = TargetKnowledge::None;
-    int target = -1;            // full program address of a CALL or GOTO; -1 when unknown
+    int target = -1;            // full program address of a CALL, GOTO, BRA or CALLW; -1 when unknown
     std::array<int, 4> candidates{};  // the possible targets when PCLATH is unknown
     int candidateCount = 0;
     std::int16_t use = -1;      // for a word with a register operand: its entry in Analysis::uses
+    int programRead = -1;       // for a MOVIW: the program word its first read there reaches, when FSRn was known
 };
 
 /// The whole program memory of one firmware file, analysed for one part.

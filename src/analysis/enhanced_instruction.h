@@ -91,6 +91,9 @@ static_assert(enhancedRowsCoverEveryWord(), "the enhanced rows cover 0000h to 3F
 /// The erased word: 3FFFh, which the enhanced core reads as MOVWI -1[FSR1].
 inline constexpr std::uint16_t kErasedWord = 0x3FFF;
 
+/// How the listing reads an erased word: as no instruction, written back as DW.
+inline constexpr OpcodeRow kErasedRow{kErasedWord, kErasedWord, "", OperandKind::Invalid, Op::Invalid, 0};
+
 /// Decodes a 14-bit word on the enhanced core (bits above 13 are ignored).
 Instruction decodeEnhancedInstruction(std::uint16_t word);
 

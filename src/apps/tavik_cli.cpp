@@ -333,10 +333,6 @@ Command addList(CLI::App& app) {
                     StandardError().write(usage + "] [-o FILE] FILE\n");
                     return 2;
                 }
-                if (const std::string problem = partCoreProblem(*options->part, "list"); !problem.empty()) {
-                    refusal.write(problem + " (see " + std::string(kProgram) + " devices)\n");
-                    return 2;
-                }
                 std::fflush(stdout);
                 StandardError diagnostics;
                 options->names.mode = options->noNames                ? NamesChoice::Mode::None

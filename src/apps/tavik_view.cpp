@@ -78,10 +78,6 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tavik-view: %s\n", tavik::partNameProblem(name).c_str());
             return 2;
         }
-        if (const std::string problem = tavik::partCoreProblem(*part, "tavik-view"); !problem.empty()) {
-            std::fprintf(stderr, "tavik-view: %s (see tavik-cli devices)\n", problem.c_str());
-            return 2;
-        }
     }
     if (parser.positionalArguments().size() > 1) {
         std::fprintf(stderr, "tavik-view: one file at a time\n");

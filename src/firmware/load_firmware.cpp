@@ -28,7 +28,7 @@ private:
 };
 
 bool setsAnything(const Firmware& f) {
-    bool config = false;
+    bool config = f.deviceId.isSet();
     for (int index = 0; index < 2 + static_cast<int>(f.configMore.size()); ++index) config = config || f.configWord(index).isSet();
     return f.programSpan().count > 0 || f.hasId() || config || f.eepromCount() > 0;
 }

@@ -435,9 +435,14 @@ private:
                 // chip keeps the 14 bits, and so does the model.
                 kept = static_cast<std::uint16_t>(value & kMaxWordValue);
                 *wideOf(cell) = {value, line_};
-                report(line_, column, DiagnosticKind::UnusedBits,
-                       "configuration word " + hex(value) + " has bits 14-15 set, which the chip does not keep; "
-                       "its 14 bits " + hex(kept) + " are read");
+                // The enhanced core's headers and tools write bits 14-15 as
+                // ones (unimplemented, read as 1): nothing to warn about.
+                const bool unimplementedOnes = part_ != nullptr && part_->enhanced() && (value & 0xC000) == 0xC000;
+                if (!unimplementedOnes) {
+                    report(line_, column, DiagnosticKind::UnusedBits,
+                           "configuration word " + hex(value) + " has bits 14-15 set, which the chip does not keep; "
+                           "its 14 bits " + hex(kept) + " are read");
+                }
             } else if (fourteenBits && value > kMaxWordValue) {
                 if (range.count == 0) range.value = value;
                 range.add(word, column);

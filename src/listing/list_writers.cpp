@@ -137,16 +137,18 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
         out.write("\n; ID locations\n");
         for (int i = 0; i < kIdWords; ++i) {
             const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
-            if (cell.isSet()) out.write(hexDigits(static_cast<unsigned>(kIdFirstAddress + i), 4) + "  " + hexDigits(cell.value, 4) + "\n");
+            if (cell.isSet()) out.write(hexDigits(static_cast<unsigned>(part.idFirstAddress() + i), 4) + "  " + hexDigits(cell.value, 4) + "\n");
         }
     }
-    if (f.config.isSet()) {
-        out.write("\n; configuration word\n" + hexDigits(kConfigAddress, 4) + "  " + hexDigits(f.config.value, 4) + " " +
-                  configSettingsText(part, f.config.value) + "\n");
+    if (f.deviceId.isSet()) {
+        out.write("\n; device ID\n" + hexDigits(kEnhancedDeviceIdAddress, 4) + "  " + hexDigits(f.deviceId.value, 4) + "\n");
     }
-    if (f.config2.isSet()) {
-        out.write("\n; configuration word 2\n" + hexDigits(kConfigAddress + 1, 4) + "  " + hexDigits(f.config2.value, 4) +
-                  " " + configSettingsText(part, f.config2.value, 1) + "\n");
+    for (int index = 0; index < std::max(part.configWords, 2); ++index) {
+        const FirmwareCell& cell = f.configWord(index);
+        if (!cell.isSet()) continue;
+        out.write("\n; configuration word" + (index > 0 ? " " + std::to_string(index + 1) : std::string()) + "\n" +
+                  hexDigits(static_cast<unsigned>(part.configAddress() + index), 4) + "  " + hexDigits(cell.value, 4) + " " +
+                  configSettingsText(part, cell.value, index) + "\n");
     }
     if (f.eepromCount() > 0) {
         out.write("\n; EEPROM\n");
@@ -154,7 +156,7 @@ void writeTextTail(const ListingInput& input, ByteSink& out) {
             bool any = false;
             for (int i = 0; i < 16; ++i) any = any || f.eeprom[static_cast<std::size_t>(rowStart + i)].isSet();
             if (!any) continue;
-            std::string line = hexDigits(static_cast<unsigned>(kEepromFirstAddress + rowStart), 4) + " ";
+            std::string line = hexDigits(static_cast<unsigned>(part.eepromFirstAddress() + rowStart), 4) + " ";
             std::string text;
             for (int i = 0; i < 16 && rowStart + i < part.eepromBytes; ++i) {
                 const FirmwareCell& cell = f.eeprom[static_cast<std::size_t>(rowStart + i)];
@@ -281,8 +283,15 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
     out.write(first ? "],\n" : "\n],\n");
     out.write(jsonRegisters(input, xrefs));
 
-    std::string tail = "\"id\": " + idJson(f) + ",\n\"config\": " + configWordJson(&part, f.config, 0);
-    if (part.configWords > 1) tail += ",\n\"config2\": " + configWordJson(&part, f.config2, 1);
+    std::string tail = "\"id\": " + idJson(f);
+    // "config", then "config2" ... for each further word the part has.
+    for (int index = 0; index < part.configWords; ++index) {
+        tail += ",\n\"config" + (index > 0 ? std::to_string(index + 1) : std::string()) + "\": " +
+                configWordJson(&part, f.configWord(index), index);
+    }
+    if (part.enhanced()) {
+        tail += ",\n\"device_id\": " + (f.deviceId.isSet() ? std::to_string(f.deviceId.value) : std::string("null"));
+    }
     tail += ",\n\"eeprom\": [";
     bool firstByte = true;
     for (int i = 0; i < part.eepromBytes; ++i) {

@@ -7,6 +7,7 @@
 
 #include "listing/source_writer.h"
 #include "parts/gputils_catalogue.h"
+#include "parts/header_names.h"
 
 namespace tavik {
 

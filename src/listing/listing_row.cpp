@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "analysis/enhanced_instruction.h"
+
 namespace tavik {
 
 namespace {
@@ -20,10 +22,24 @@ void appendLabel(std::string& text, const AnalysedWord& word, int address) {
         text += "reset_vector";
     } else if ((word.labels & kLabelInterrupt) != 0) {
         text += "interrupt_vector";
-    } else if ((word.labels & (kLabelCall | kLabelGoto | kLabelTable)) != 0) {
-        text += (word.labels & kLabelCall) != 0 ? "sub_" : (word.labels & kLabelGoto) != 0 ? "lbl_" : "tbl_";
+    } else if ((word.labels & (kLabelCall | kLabelGoto | kLabelTable | kLabelData)) != 0) {
+        text += (word.labels & kLabelCall) != 0    ? "sub_"
+                : (word.labels & kLabelGoto) != 0  ? "lbl_"
+                : (word.labels & kLabelTable) != 0 ? "tbl_"
+                                                   : "data_";
         appendHex(text, static_cast<unsigned>(address), 4);
     }
+}
+
+// A program address by its label, or as four hex digits between `prefix`
+// and `suffix` when it has none.
+void appendPlace(std::string& text, const Analysis& analysis, int address, std::string_view prefix, char suffix) {
+    if (address >= 0 && address < analysis.size() && analysis.at(address).labels != 0) {
+        appendLabel(text, analysis.at(address), address);
+        return;
+    }
+    text += prefix;
+    appendHex(text, static_cast<unsigned>(address), 4, suffix);
 }
 
 std::string cellText(const RamCell& cell, int address) {
@@ -43,7 +59,7 @@ std::string pageList(const AnalysedWord& w) {
 
 std::string bankList(unsigned mask) {
     std::string text;
-    for (int bank = 0; bank < 4; ++bank) {
+    for (int bank = 0; bank < kEnhancedMaxBanks; ++bank) {
         if ((mask & (1u << bank)) == 0) continue;
         if (!text.empty()) text += "/";
         text += std::to_string(bank);
@@ -54,6 +70,52 @@ std::string bankList(unsigned mask) {
 void addComment(std::string& comment, const std::string& text) {
     if (!comment.empty()) comment += "; ";
     comment += text;
+}
+
+// The PCLATH bits that pick a CALL's or GOTO's page.
+std::string_view pageBits(const Analysis& analysis) {
+    return analysis.part->enhanced() ? "PCLATH<6:3>" : "PCLATH<4:3>";
+}
+
+// What a MOVIW or MOVWI reaches, when FSRn is known there: the register or
+// RAM cell of the traditional or linear data memory, or the program word.
+void addIndirectComment(const Analysis& analysis, const AnalysedWord& w, std::string& comment) {
+    const int address = fsrAccessAddress(w.state, w.in);
+    if (address < 0 && w.programRead >= 0) {
+        // FSRn changes round a loop: where the reading starts.
+        std::string text = "FSR" + std::to_string(w.in.fsr) + " from ";
+        appendHex(text, static_cast<unsigned>(w.programRead | kProgramReadBit), 4, 'h');
+        text += " on: program word ";
+        appendPlace(text, analysis, w.programRead, "", 'h');
+        addComment(comment, text);
+        return;
+    }
+    if (address < 0) return;
+    const Part& part = *analysis.part;
+    std::string text = "FSR" + std::to_string(w.in.fsr) + " ";
+    appendHex(text, static_cast<unsigned>(address), 4, 'h');
+    text += ": ";
+    int full = -1;
+    if (address < kLinearFirst) {
+        full = address < part.banks * kBankSize ? address : -1;
+    } else if (address <= kLinearLast) {
+        const int n = address - kLinearFirst;
+        full = n / kLinearBankBytes * kBankSize + kLinearBankFirst + n % kLinearBankBytes;
+        text += "linear, ";
+    } else if ((address & kProgramReadBit) != 0) {
+        const int word = address & ~kProgramReadBit;
+        text += "program word ";
+        appendPlace(text, analysis, word, "", 'h');
+        addComment(comment, text);
+        return;
+    }
+    if (full < 0) {
+        text += "nothing";
+    } else {
+        const RamCell cell = ramCell(part, full);
+        text += cell.kind == RamKind::Special && cell.reg != nullptr ? std::string(cell.reg->name) : cellText(cell, full);
+    }
+    addComment(comment, text);
 }
 
 }  // namespace
@@ -106,6 +168,9 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
             row.operands = row.registerName;
         } else if (use.count == 1) {
             row.operands = registerAddressText(single);
+        } else if (use.more) {
+            row.operands = registerAddressText(in.file);
+            addComment(row.comment, "bank unknown");
         } else {
             row.operands = registerAddressText(in.file);
             std::string list;
@@ -113,7 +178,9 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
                 if (i > 0) list += i + 1 == use.count ? " or " : ", ";
                 list += row.candidates[static_cast<std::size_t>(i)];
             }
-            addComment(row.comment, list + (use.bankMask == (1u << analysis.part->banks) - 1
+            const int banks = analysis.part->banks;
+            const unsigned every = banks >= 32 ? ~0u : (1u << banks) - 1;
+            addComment(row.comment, list + (use.bankMask == every
                                                 ? " (bank unknown)"
                                                 : " (bank " + bankList(use.bankMask) + ")"));
         }
@@ -139,7 +206,24 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         row.mnemonic = "DW";
         row.operands = "0x";
         appendHex(row.operands, w.word, 4);
-        addComment(row.comment, w.data ? "data" : "no instruction");
+        addComment(row.comment, w.data ? "data" : w.erased ? "erased" : "no instruction");
+        break;
+    case OperandKind::Bank:
+        row.operands = std::to_string(in.offset);
+        break;
+    case OperandKind::Page:
+        row.operands = "0x";
+        appendHex(row.operands, static_cast<unsigned>(in.offset), 2);
+        break;
+    case OperandKind::FsrIncrement:
+    case OperandKind::FsrOffset:
+    case OperandKind::FsrLiteral:
+        row.operands = enhancedFsrOperand(in);
+        addIndirectComment(analysis, w, row.comment);
+        break;
+    case OperandKind::Relative:
+        row.target = w.target;
+        appendPlace(row.operands, analysis, w.target, "0x", '\0');
         break;
     case OperandKind::Address: {
         const bool named = w.target >= 0 && w.targetKnowledge != TargetKnowledge::Unknown;
@@ -147,7 +231,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
             const bool guess = w.targetKnowledge == TargetKnowledge::OnlyCode;
             (guess ? row.targetGuess : row.target) = w.target;
             appendLabel(row.operands, analysis.at(w.target), w.target);
-            std::string to = guess ? "PCLATH<4:3> unknown; guess " : "to ";
+            std::string to = guess ? std::string(pageBits(analysis)) + " unknown; guess " : "to ";
             appendHex(to, static_cast<unsigned>(w.target), 4, 'h');
             if (guess) to += ", the only page with code there";
             addComment(row.comment, to);
@@ -156,9 +240,17 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
             row.operands = "0x";
             appendHex(row.operands, w.target >= 0 ? static_cast<unsigned>(w.target) : in.address, w.target >= 0 ? 4 : 3);
         }
-        if (!named && w.candidateCount > 1) addComment(row.comment, "PCLATH<4:3> unknown here: " + pageList(w));
+        if (!named && w.candidateCount > 1) addComment(row.comment, std::string(pageBits(analysis)) + " unknown here: " + pageList(w));
         break;
     }
+    case OperandKind::None:
+        if (in.op() == Op::Callw && w.target >= 0) {
+            row.target = w.target;
+            std::string to = "to ";
+            appendPlace(to, analysis, w.target, "", 'h');
+            addComment(row.comment, to + " (PCLATH:W)");
+        }
+        break;
     default:
         break;
     }
@@ -175,11 +267,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
                 text += " below";
             } else {
                 text += " at ";
-                if (first.labels != 0) {
-                    appendLabel(text, first, w.tableFirst);
-                } else {
-                    appendHex(text, static_cast<unsigned>(w.tableFirst), 4, 'h');
-                }
+                appendPlace(text, analysis, w.tableFirst, "", 'h');
             }
             if (w.tableCut) {
                 text += "; entries from ";
@@ -192,6 +280,10 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         }
     }
     if (w.tableEntry) addComment(row.comment, "table entry");
+    if (w.fsrData) {
+        row.mnemonic = "DT";
+        addComment(row.comment, "data read through FSR");
+    }
     // The factory's oscillator calibration: RETLW k in the part's last word.
     if (address == analysis.part->calibrationWord && (w.word & 0x3F00) == 0x3400) {
         char value[48];

@@ -37,8 +37,13 @@ std::string codeLine(std::string_view mnemonic, std::string_view operands, std::
 }
 
 // The __CONFIG line: the header's symbols when ANDing them gives the word back.
-std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
+// On the enhanced core the file's bits 14-15 (`full`: the 16 bits it holds)
+// are written as such, as the headers do not agree on them (_DEBUG_OFF is
+// 3FFFh where every other setting is FxxxH).
+std::string configLine(const Part& part, std::uint16_t word, int index = 0, unsigned full = 0) {
     std::string symbols;
+    const bool enhanced = part.enhanced();
+    if (!enhanced) full = word;
     unsigned rebuilt = kMaxWordValue;
     bool named = !part.configFields.empty();
     for (const DecodedField& field : decodeConfig(part, word, index)) {
@@ -50,9 +55,20 @@ std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
         rebuilt &= field.match->bits | (~field.definition->mask & kMaxWordValue);
     }
     named = named && rebuilt == word;
+    const unsigned top = full & ~static_cast<unsigned>(kMaxWordValue);
+    if (enhanced && named) {
+        if (top == 0xC000) {
+            symbols = "(" + symbols + ") | 0xC000";
+        } else if (top == 0) {
+            symbols = "(" + symbols + ") & 0x3FFF";
+        } else {
+            named = false;
+        }
+    }
     // Parts with two words name the one meant by its address: __CONFIG 0x2008, ...
-    const std::string which = part.configWords > 1 ? hex(static_cast<unsigned>(kConfigAddress + index), 4) + ", " : "";
-    return "        __CONFIG " + which + (named ? symbols : hex(word, 4)) + "\n        ; configuration word " + hexH(word) +
+    const bool address = part.configWords > 1 || enhanced;
+    const std::string which = address ? hex(static_cast<unsigned>(part.configAddress() + index), 4) + ", " : "";
+    return "        __CONFIG " + which + (named ? symbols : hex(full, 4)) + "\n        ; configuration word " + hexH(word) +
            ":" + configSettingsText(part, word, index) + "\n";
 }
 
@@ -73,13 +89,16 @@ std::string namedCells(const ListingInput& input) {
 void writeHeader(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware& f = input.firmware;
+    const bool enhanced = part.enhanced();
     std::string text = "; " + std::string(part.name) + " firmware from " + quotedName(input.fileName) + " (" +
                        std::string(hexFormatName(f.format)) +
-                       "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words" +
+                       (enhanced ? "), as source that gpasm (INHX32) assembles back to the same words"
+                                 : "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words") +
                        namesNote(input) + ".\n";
     text += "        processor " + std::string(part.key) + "\n";
     text += "        #include <" + std::string(part.header) + ">\n";
-    text += "        errorlevel -302, -306      ; registers outside bank 0, calls across pages: as the file has them\n";
+    text += enhanced ? "        errorlevel -302, -306, -220 ; banks, pages, and the ID and device ID words beyond program memory\n"
+                     : "        errorlevel -302, -306      ; registers outside bank 0, calls across pages: as the file has them\n";
     text += "        radix   dec\n";
     text += namedCells(input);
     const auto wideNote = [&text](const FirmwareCell& wide) {
@@ -87,10 +106,18 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
         text += "        ; the file holds " + hexH(wide.value) + " (line " + std::to_string(wide.line) +
                 "): bits 14-15, which the chip does not keep and no assembler writes, are left out\n";
     };
-    if (f.config.isSet()) text += configLine(part, f.config.value);
-    wideNote(f.wideConfig);
-    if (f.config2.isSet()) text += configLine(part, f.config2.value, 1);
-    wideNote(f.wideConfig2);
+    if (enhanced) {
+        for (int i = 0; i < part.configWords; ++i) {
+            const FirmwareCell& cell = f.configWord(i);
+            const FirmwareCell& wide = i == 0 ? f.wideConfig : i == 1 ? f.wideConfig2 : f.wideConfigMore[static_cast<std::size_t>(i - 2)];
+            if (cell.isSet()) text += configLine(part, cell.value, i, wide.isSet() ? wide.value : cell.value);
+        }
+    } else {
+        if (f.config.isSet()) text += configLine(part, f.config.value);
+        wideNote(f.wideConfig);
+        if (f.config2.isSet()) text += configLine(part, f.config2.value, 1);
+        wideNote(f.wideConfig2);
+    }
     if (const std::optional<unsigned> id = idNibbles(f)) {
         text += "        __IDLOCS " + hex(*id, 4) + "\n";
     } else if (f.hasId()) {
@@ -98,10 +125,14 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
             const FirmwareCell& cell = f.id[static_cast<std::size_t>(i)];
             if (!cell.isSet()) continue;
             if (i == 0 || !f.id[static_cast<std::size_t>(i - 1)].isSet()) {
-                text += "        org     " + hex(static_cast<unsigned>(kIdFirstAddress + i), 4) + "    ; ID locations\n";
+                text += "        org     " + hex(static_cast<unsigned>(part.idFirstAddress() + i), 4) + "    ; ID locations\n";
             }
             text += codeLine("dw", hex(cell.value, 4), "");
         }
+    }
+    if (f.deviceId.isSet()) {
+        text += "        org     " + hex(static_cast<unsigned>(kEnhancedDeviceIdAddress), 4) + "    ; device ID\n";
+        text += codeLine("dw", hex(f.deviceId.value, 4), "");
     }
     out.write(text);
 }
@@ -120,6 +151,7 @@ std::string sourceOperands(const Analysis& analysis, int address, const ListingR
                               !labelName(analysis.at(row.target), row.target).empty();
         return labelled ? row.operands : hex(in.address, 3);
     }
+    if (in.kind() == OperandKind::Relative) return row.operands;  // a label or the target: gpasm works out the offset
     if (in.kind() == OperandKind::FileBit && !row.bit.empty()) {
         return row.operands.substr(0, row.operands.rfind(", ") + 2) + headerBitSymbol(row.bit);
     }
@@ -171,13 +203,17 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
         }
         std::string instruction = row.mnemonic;
         if (!row.operands.empty()) instruction += " " + row.operands;
-        if (w.in.isCanonical()) {
+        // A BRA that wraps round the program counter: no target an assembler takes.
+        const bool wraps = w.in.kind() == OperandKind::Relative && (a + 1 + w.in.offset < 0 || a + 1 + w.in.offset > 0x7FFF);
+        if (w.fsrData) {
+            text += codeLine("dt", row.operands, row.comment);
+        } else if (w.in.isCanonical() && !wraps) {
             text += codeLine(row.mnemonic, sourceOperands(analysis, a, row), row.comment);
         } else {
-            std::string why = w.in.kind() == OperandKind::Invalid ? (w.data ? "data" : "no instruction")
+            std::string why = w.in.kind() == OperandKind::Invalid ? (w.data ? "data" : w.erased ? "erased" : "no instruction")
                               : w.in.kind() == OperandKind::Tris  ? instruction + " (written as the word itself)"
-                                                                  : instruction + " (an assembler writes " +
-                                                                        hexH(w.in.canonicalWord()) + ")";
+                              : wraps ? instruction + " (its target wraps round the program counter)"
+                                      : instruction + " (an assembler writes " + hexH(w.in.canonicalWord()) + ")";
             if (w.in.kind() != OperandKind::Invalid && !row.comment.empty()) why += "; " + row.comment;
             text += codeLine("dw", hex(w.word, 4), why);
         }
@@ -193,7 +229,9 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
 int writeEeprom(const ListingInput& input, ByteSink& out) {
     const Firmware& f = input.firmware;
     const int bytes = input.analysis.part->eepromBytes;
-    const int gpasmOrgCells = bytes / 2;
+    // The enhanced core's EEPROM cells are words of their own from F000h: ORG reaches every one.
+    const bool enhanced = input.analysis.part->enhanced();
+    const int gpasmOrgCells = enhanced ? bytes : bytes / 2;
     std::string line;
     int inLine = 0;
     bool inRun = false;
@@ -213,7 +251,9 @@ int writeEeprom(const ListingInput& input, ByteSink& out) {
         }
         if (!inRun) {
             unplaceable = i >= gpasmOrgCells;
-            if (i == 0) {
+            if (enhanced) {
+                out.write("\n        org     " + hex(static_cast<unsigned>(kEnhancedEepromFirstAddress + i), 4) + "    ; data EEPROM\n");
+            } else if (i == 0) {
                 out.write("\n        org     0x2100    ; data EEPROM\n");
             } else if (!unplaceable) {
                 out.write("\n        org     " + hex(static_cast<unsigned>(kEepromFirstAddress + 2 * i), 4) +

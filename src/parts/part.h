@@ -32,6 +32,12 @@ inline constexpr int kEnhancedEepromFirstAddress = 0xF000;
 inline constexpr int kEnhancedMaxConfigWords = 5;
 inline constexpr int kEnhancedMaxBanks = 32;      // BSR<4:0>
 inline constexpr int kEnhancedMaxProgramWords = 0x8000;
+/// The enhanced core's linear data memory: from 2000h, the 80 general
+/// purpose bytes of each bank (20h-6Fh) one after another, up to 29AFh.
+inline constexpr int kLinearFirst = 0x2000;
+inline constexpr int kLinearLast = 0x29AF;
+inline constexpr int kLinearBankFirst = 0x20;
+inline constexpr int kLinearBankBytes = 80;
 
 /// One special function register at its full 9-bit address (bank bits RP1:RP0
 /// on top of the 7-bit operand), with the datasheet's name and bit names.

@@ -116,10 +116,4 @@ std::string partNameProblem(std::string_view name, const GputilsFolders& folders
 
 std::string partNameProblem(std::string_view name) { return partNameProblem(name, gputilsFolders()); }
 
-std::string partCoreProblem(const Part& part, std::string_view command) {
-    if (!part.enhanced()) return "";
-    return std::string(part.name) + ": the enhanced mid-range core is not supported by " + std::string(command) +
-           " yet";
-}
-
 }  // namespace tavik

@@ -56,8 +56,4 @@ std::string partNameProblem(std::string_view name, const GputilsFolders& folders
 /// The same, with the folders from the environment.
 std::string partNameProblem(std::string_view name);
 
-/// "" when `command` handles parts of `part`'s core; otherwise why not:
-/// "PIC16F1938: the enhanced mid-range core is not supported by list yet".
-std::string partCoreProblem(const Part& part, std::string_view command);
-
 }  // namespace tavik

@@ -164,7 +164,7 @@ QString MemoryMap::describeAt(QPoint point) const {
     const int cell = eepromCellAt(point);
     if (cell >= 0) {
         const FirmwareCell& byte = firmware.eeprom[static_cast<std::size_t>(cell)];
-        QString text = tr("%1h (EEPROM %2h): ").arg(digits(kEepromFirstAddress + cell, 4), digits(cell, 2));
+        QString text = tr("%1h (EEPROM %2h): ").arg(digits(document_->part->eepromFirstAddress() + cell, 4), digits(cell, 2));
         if (!byte.isSet()) return text + tr("not in the file");
         text += digits(byte.value, 2) + u'h';
         if (byte.value >= 0x20 && byte.value < 0x7F) text += QStringLiteral(" '%1'").arg(QChar(byte.value));
@@ -173,10 +173,10 @@ QString MemoryMap::describeAt(QPoint point) const {
     const Layout l = layout();
     for (int i = 0; i < kIdWords; ++i) {
         if (QRect(l.id.left() + i * (kBigCell + 2), l.id.top(), kBigCell, kBigCell).contains(point)) {
-            return word(kIdFirstAddress + i, firmware.id[static_cast<std::size_t>(i)]);
+            return word(document_->part->idFirstAddress() + i, firmware.id[static_cast<std::size_t>(i)]);
         }
     }
-    if (l.config.contains(point)) return word(kConfigAddress, firmware.config);
+    if (l.config.contains(point)) return word(document_->part->configAddress(), firmware.config);
     return {};
 }
 
@@ -238,7 +238,8 @@ void MemoryMap::paintEvent(QPaintEvent*) {
     painter.setPen(palette().color(QPalette::Text));
     const int eepromBytes = document_->part->eepromBytes;
     painter.drawText(kMargin, l.eepromTop + ascent,
-                     eepromBytes > 0 ? tr("EEPROM 2100h–%1").arg(hex(kEepromFirstAddress + eepromBytes - 1))
+                     eepromBytes > 0 ? tr("EEPROM %1–%2").arg(hex(document_->part->eepromFirstAddress()),
+                                                               hex(document_->part->eepromFirstAddress() + eepromBytes - 1))
                                      : tr("No EEPROM"));
     for (int i = 0; i < eepromBytes; ++i) {
         const FirmwareCell& cell = firmware.eeprom[static_cast<std::size_t>(i)];

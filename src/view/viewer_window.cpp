@@ -475,10 +475,6 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
     }
     try {
         if (PartHandle part = lookupPart(key)) {
-            if (const std::string problem = partCoreProblem(*part, "tavik-view"); !problem.empty()) {
-                showError(QString::fromStdString(problem + " (see tavik-cli devices)"));
-                return nullptr;
-            }
             return readParts_.emplace_back(std::move(part)).get();
         }
     } catch (const PartDataError& error) {
@@ -913,7 +909,9 @@ void ViewerWindow::currentRowChanged() {
     }
     const AnalysedWord& word = document_->analysis.at(address);
     QString text = tr("%1h  page %2").arg(hex(address)).arg(address / kPageWords);
-    if (word.state.reached && (word.state.statusKnown & kBankBits & ~kIrp) == (kRp0 | kRp1)) {
+    if (document_->analysis.part->enhanced()) {
+        if (word.state.reached && (word.state.bsrKnown & 0x1F) == 0x1F) text += tr("  BSR %1").arg(word.state.bsr & 0x1F);
+    } else if (word.state.reached && (word.state.statusKnown & kBankBits & ~kIrp) == (kRp0 | kRp1)) {
         text += tr("  bank %1").arg(statusBank(word.state.status));
     }
     if (!word.state.reached) text += tr("  not reached");

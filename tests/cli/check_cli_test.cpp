@@ -184,18 +184,29 @@ TEST(CliDevices, GputilsPartsFollowTheBuiltInOnes) {
     EXPECT_EQ(std::count(json.out.begin(), json.out.end(), '\n'), std::count(text.out.begin(), text.out.end(), '\n') + 1);
 }
 
-TEST(CliDevices, EnhancedPartsAreCheckedButNotListedYet) {
+TEST(CliDevices, EnhancedPartsAreCheckedAndListed) {
     TempDir dir;
     if (runCli(dir.path(), "devices").out.find("PIC16F1938 ") == std::string::npos) GTEST_SKIP() << "gputils' part files are not installed";
-    const CliResult list = runCli(dir.path(), "list --device 16f1938 x.hex");
-    EXPECT_EQ(list.status, 2);
-    EXPECT_EQ(list.err, "tavik-cli list: PIC16F1938: the enhanced mid-range core is not supported by list yet (see tavik-cli devices)\n");
-    // A word at 8007h is the first configuration word, EEPROM byte 0 is at byte address 1E000h.
-    writeFile(dir.file("e.hex"), ":020000040001F9\n:02000E00E4FF0D\n:02E0000001001D\n:00000001FF\n");
+    // A word at 8007h is the first configuration word, EEPROM byte 0 is at
+    // byte address 1E000h; bits 14-15 of the word set, as gpasm writes them.
+    writeFile(dir.file("e.hex"), ":020000040000FA\n:0400000022008C014D\n:020000040001F9\n:02000E00E4FF0D\n"
+                                 ":02E0000001001D\n:00000001FF\n");
     const CliResult check = runCli(dir.path(), "check --device 16f1938 e.hex");
     EXPECT_EQ(check.status, 0) << check.err;
     EXPECT_NE(check.out.find("  config:  3FE4h FOSC=INTOSC "), std::string::npos) << check.out;
     EXPECT_NE(check.out.find("  EEPROM:  1 byte\n"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find("unused-bits"), std::string::npos) << check.out;
+    const CliResult list = runCli(dir.path(), "list --device 16f1938 e.hex");
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    EXPECT_NE(list.out.find("0001  018C                      CLRF    LATA\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n; configuration word\n8007  3FE4  FOSC=INTOSC"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("\n; EEPROM\nF000  01 --"), std::string::npos) << list.out;
+    const CliResult json = runCli(dir.path(), "list --device 16f1938 --format json e.hex");
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"register\": {\"address\": 268, \"name\": \"LATA\""), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"config2\": {\"word\": null"), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("\"device_id\": null"), std::string::npos) << json.out;
 }
 
 TEST(CliDevices, APartWithoutDataNamesTheWayOut) {

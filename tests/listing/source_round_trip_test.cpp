@@ -4,6 +4,7 @@
 // low 14 bits, reported). And the header spelling of every named bit of every
 // part is what gpasm's headers define. Skipped when gpasm is not installed.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -36,10 +37,11 @@ Firmware read(const std::string& path, const Part& part, DiagnosticList& diagnos
 }
 
 // The words a file gives back: its program words (the low 14 bits of one
-// above 3FFFh), ID locations, configuration word and EEPROM bytes.
-std::vector<std::pair<int, int>> words(const Firmware& f) {
+// above 3FFFh), ID locations, configuration words (as the file holds them,
+// bits 14-15 and all), device ID and EEPROM bytes, at the part's addresses.
+std::vector<std::pair<int, int>> words(const Firmware& f, const Part& part) {
     std::vector<std::pair<int, int>> all;
-    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
+    for (int a = 0; a < static_cast<int>(f.program.size()); ++a) {
         const FirmwareCell& cell = f.program[static_cast<std::size_t>(a)];
         const FirmwareCell& wide = f.wideProgram[static_cast<std::size_t>(a)];
         if (cell.isSet()) {
@@ -49,11 +51,20 @@ std::vector<std::pair<int, int>> words(const Firmware& f) {
         }
     }
     for (int i = 0; i < kIdWords; ++i) {
-        if (f.id[static_cast<std::size_t>(i)].isSet()) all.emplace_back(kIdFirstAddress + i, f.id[static_cast<std::size_t>(i)].value);
+        if (f.id[static_cast<std::size_t>(i)].isSet()) all.emplace_back(part.idFirstAddress() + i, f.id[static_cast<std::size_t>(i)].value);
     }
-    if (f.config.isSet()) all.emplace_back(kConfigAddress, f.config.value);
+    if (f.config.isSet()) all.emplace_back(part.configAddress(), f.config.value);
+    if (part.enhanced()) {
+        const std::array<const FirmwareCell*, 5> wide{&f.wideConfig, &f.wideConfig2, &f.wideConfigMore[0], &f.wideConfigMore[1],
+                                                      &f.wideConfigMore[2]};
+        for (int i = 0; i < part.configWords; ++i) {
+            const FirmwareCell& cell = f.configWord(i);
+            if (cell.isSet()) all.emplace_back(part.configAddress() + i, wide[static_cast<std::size_t>(i)]->isSet() ? wide[static_cast<std::size_t>(i)]->value : cell.value);
+        }
+        if (f.deviceId.isSet()) all.emplace_back(kEnhancedDeviceIdAddress, f.deviceId.value);
+    }
     for (int i = 0; i < Firmware::kMaxEepromBytes; ++i) {
-        if (f.eeprom[static_cast<std::size_t>(i)].isSet()) all.emplace_back(kEepromFirstAddress + i, f.eeprom[static_cast<std::size_t>(i)].value);
+        if (f.eeprom[static_cast<std::size_t>(i)].isSet()) all.emplace_back(part.eepromFirstAddress() + i, f.eeprom[static_cast<std::size_t>(i)].value);
     }
     return all;
 }
@@ -78,12 +89,13 @@ RoundTrip roundTrip(const test::TempDir& dir, const std::string& hex, const Part
     trip.report = report.text;
     test::writeFile(dir.file("out.asm"), source.text);
     std::remove(dir.file("out.hex").c_str());
-    EXPECT_TRUE(gpasm(dir, "-a inhx8m -o out.hex out.asm")) << test::readFile(dir.file("log")) << source.text;
+    EXPECT_TRUE(gpasm(dir, std::string(part.enhanced() ? "" : "-a inhx8m ") + "-o out.hex out.asm"))
+        << test::readFile(dir.file("log")) << source.text;
     DiagnosticList outputDiagnostics;
     const Firmware back = read(dir.file("out.hex"), part, outputDiagnostics);
     EXPECT_TRUE(outputDiagnostics.items.empty());
-    trip.input = words(firmware);
-    trip.output = words(back);
+    trip.input = words(firmware, part);
+    trip.output = words(back, part);
     return trip;
 }
 
@@ -334,6 +346,24 @@ TEST(HeaderBitSymbol, EveryNamedBitOfEveryPartAsGpasmsHeadersDefineIt) {
         DiagnosticList diagnostics;
         const Firmware bits = read(dir.file("bits.hex"), *part, diagnostics);
         for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(bits.program[i].value, expected[i]) << i;
+    }
+}
+
+// The enhanced core's programs: every memory (configuration words with
+// bits 14-15 as the file holds them, ID, EEPROM from F000h) comes back.
+TEST(SourceRoundTrip, EnhancedCorePrograms) {
+    if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    for (const Program& p : {Program{"enhanced1938.asm", "16f1938"}, Program{"enhanced18323.asm", "16lf18323"},
+                             Program{"enhanced_flow1938.asm", "16f1938"}}) {
+        SCOPED_TRACE(p.path);
+        const PartHandle part = lookupPart(p.device);
+        if (part == nullptr) GTEST_SKIP() << "gputils' part files are not installed";
+        test::TempDir dir;
+        ASSERT_TRUE(gpasm(dir, "-o in.hex '" + kData + "/" + p.path + "'")) << test::readFile(dir.file("log"));
+        const RoundTrip trip = roundTrip(dir, dir.file("in.hex"), *part);
+        EXPECT_GT(trip.input.size(), 3u);
+        expectSameWords(trip);
+        EXPECT_EQ(trip.report, "");
     }
 }
 

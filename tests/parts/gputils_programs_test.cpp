@@ -5,6 +5,7 @@
 // (one of the header's names for that register or bit), and decode the
 // configuration. Skipped without gpasm or gputils' part files.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -48,6 +49,10 @@ std::vector<Expected> instructions(const LoadedPart& loaded) {
     return out;
 }
 
+// gpasm's output format: INHX8M on the classic core; the enhanced core's
+// memories lie beyond what INHX8M reaches, so INHX32 there.
+std::string hexFormat(const Part& part) { return part.enhanced() ? "" : "-a inhx8m"; }
+
 // A program of instructions [first, last): BANKSEL before each, the
 // interrupt vector left to RETFIE, the configuration of each word's first
 // settings, the calibration RETLW where the part keeps one.
@@ -62,8 +67,10 @@ std::string program(const LoadedPart& loaded, const std::vector<Expected>& all, 
             symbols += (symbols.empty() ? "" : " & ") + std::string(field.settings.front().symbol);
         }
         if (symbols.empty()) continue;
-        text += "        __CONFIG " + std::string(part.configWords > 1 ? (word == 0 ? "0x2007, " : "0x2008, ") : "") +
-                symbols + "\n";
+        const bool address = part.configWords > 1 || part.enhanced();
+        char which[16];
+        std::snprintf(which, sizeof which, "0x%04X, ", part.configAddress() + word);
+        text += "        __CONFIG " + (address ? std::string(which) : std::string()) + symbols + "\n";
     }
     text += "        org 0\n        goto start\n        org 4\n        retfie\nstart:\n";
     for (std::size_t i = first; i < last; ++i) {
@@ -99,8 +106,8 @@ std::string proveOnePart(const std::string& key, const GputilsFolders& folders, 
     for (std::size_t first = 0; first < all.size(); first += perProgram) {
         const std::size_t last = std::min(all.size(), first + perProgram);
         test::writeFile(dir.file(key + ".asm"), program(*loaded, all, first, last));
-        const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' -a inhx8m -o " + key +
-                                    ".hex " + key + ".asm >" + key + ".log 2>&1";
+        const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' " + hexFormat(part) + " -o " +
+                                    key + ".hex " + key + ".asm >" + key + ".log 2>&1";
         if (std::system(command.c_str()) != 0) {
             const std::string log = test::readFile(dir.file(key + ".log"));
             const std::size_t error = log.find("Error");
@@ -113,7 +120,7 @@ std::string proveOnePart(const std::string& key, const GputilsFolders& folders, 
         for (int word = 0; word < part.configWords; ++word) {
             const std::vector<DecodedField> fields = decodeConfig(part, 0, word);
             if (fields.empty()) continue;  // a word the header gives no options for
-            const FirmwareCell& cell = word == 0 ? firmware.config : firmware.config2;
+            const FirmwareCell& cell = firmware.configWord(word);
             if (!cell.isSet()) return "configuration word " + std::to_string(word + 1) + " not read";
             for (const DecodedField& field : decodeConfig(part, cell.value, word)) {
                 if (field.match == nullptr) return "configuration field " + std::string(field.field) + " not decoded";
@@ -157,16 +164,17 @@ std::string proveOnePart(const std::string& key, const GputilsFolders& folders, 
 }
 
 // The words a firmware holds, in every memory.
-std::vector<std::pair<int, int>> words(const Firmware& f) {
+std::vector<std::pair<int, int>> words(const Firmware& f, const Part& part) {
     std::vector<std::pair<int, int>> all;
-    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
-        if (f.program[static_cast<std::size_t>(a)].isSet()) all.emplace_back(a, f.program[static_cast<std::size_t>(a)].value);
+    for (std::size_t a = 0; a < f.program.size(); ++a) {
+        if (f.program[a].isSet()) all.emplace_back(static_cast<int>(a), f.program[a].value);
     }
     for (int i = 0; i < kIdWords; ++i) {
-        if (f.id[static_cast<std::size_t>(i)].isSet()) all.emplace_back(kIdFirstAddress + i, f.id[static_cast<std::size_t>(i)].value);
+        if (f.id[static_cast<std::size_t>(i)].isSet()) all.emplace_back(part.idFirstAddress() + i, f.id[static_cast<std::size_t>(i)].value);
     }
-    if (f.config.isSet()) all.emplace_back(kConfigAddress, f.config.value);
-    if (f.config2.isSet()) all.emplace_back(kConfigAddress + 1, f.config2.value);
+    for (int i = 0; i < std::max(part.configWords, 2); ++i) {
+        if (f.configWord(i).isSet()) all.emplace_back(part.configAddress() + i, f.configWord(i).value);
+    }
     return all;
 }
 
@@ -184,12 +192,12 @@ std::string roundTrip(const std::string& key, const test::TempDir& dir) {
     if (!report.text.empty()) return "source: " + report.text;
     if (source.text.find("#include <p" + key + ".inc>") == std::string::npos) return "no #include of the part's header";
     test::writeFile(dir.file(key + "-back.asm"), source.text);
-    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' -a inhx8m -o " + key +
-                                "-back.hex " + key + "-back.asm >" + key + "-back.log 2>&1";
+    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' " + hexFormat(*part) + " -o " +
+                                key + "-back.hex " + key + "-back.asm >" + key + "-back.log 2>&1";
     if (std::system(command.c_str()) != 0) return "gpasm: " + test::readFile(dir.file(key + "-back.log"));
     ByteSource back(dir.file(key + "-back.hex"));
     DiagnosticList backDiagnostics;
-    if (words(readFirmware(back, part.get(), backDiagnostics)) != words(firmware)) return "different words";
+    if (words(readFirmware(back, part.get(), backDiagnostics), *part) != words(firmware, *part)) return "different words";
     return "";
 }
 
@@ -227,6 +235,34 @@ TEST(GputilsPrograms, EveryClassicPartGivesEveryNameBack) {
     }
     std::cout << rebuilt << " parts rebuilt word for word from their source listing\n";
     EXPECT_GE(rebuilt, 10);
+}
+
+// The same for every enhanced part: BANKSEL is MOVLB there, so the listing
+// names each register only when it follows the BSR; and every part's
+// program rebuilds word for word from its source listing.
+TEST(GputilsPrograms, EveryEnhancedPartGivesEveryNameBackAndRebuilds) {
+    if (std::string(TAVIK_GPASM).empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
+    const GputilsFolders folders = gputilsFolders();
+    const std::vector<std::string> classic = gputilsPartKeys(folders);
+    std::vector<std::string> keys;
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
+        if (std::find(classic.begin(), classic.end(), key) == classic.end()) keys.push_back(key);
+    }
+    if (keys.empty()) GTEST_SKIP() << "gputils' part files are not installed";
+    test::TempDir dir;
+    int passed = 0;
+    int names = 0;
+    int rebuilt = 0;
+    for (const std::string& key : keys) {
+        const std::string why = proveOnePart(key, folders, dir, names);
+        EXPECT_EQ(why, "") << key;
+        passed += why.empty() ? 1 : 0;
+        const std::string back = why.empty() ? roundTrip(key, dir) : "";
+        EXPECT_EQ(back, "") << key;
+        rebuilt += why.empty() && back.empty() ? 1 : 0;
+    }
+    std::cout << passed << " of " << keys.size() << " enhanced parts give every name back (" << names << " names); "
+              << rebuilt << " rebuilt word for word\n";
 }
 
 }  // namespace
