@@ -5,13 +5,11 @@
 #include <QColor>
 #include <QFontDatabase>
 
+#include "view/view_text.h"
+
 namespace tavik {
 
 namespace {
-
-QString hex(int value, int digits) { return QString::number(value, 16).toUpper().rightJustified(digits, u'0'); }
-
-QString fromStd(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString instructionText(const ListingRow& row) {
     QString text = fromStd(row.mnemonic);
@@ -66,8 +64,8 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole: {
         const ListingRow& row = filled(index.row());
         switch (index.column()) {
-        case AddressColumn: return hex(address, 4);
-        case WordColumn: return hex(row.word, 4);
+        case AddressColumn: return hexText(address, 4);
+        case WordColumn: return hexText(row.word, 4);
         case LabelColumn: return row.label.empty() ? QString() : fromStd(row.label) + u':';
         case InstructionColumn: return instructionText(row);
         case CommentColumn: return row.comment.empty() ? QString() : QStringLiteral("; ") + fromStd(row.comment);
@@ -84,7 +82,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole:
         if (index.column() == InstructionColumn && targetOf(index.row()) >= 0) {
-            return tr("Click or press Enter to go to %1h").arg(hex(targetOf(index.row()), 4));
+            return tr("Click or press Enter to go to %1h").arg(hexText(targetOf(index.row()), 4));
         }
         if (!document_->analysis.at(address).state.reached) return tr("No path from the vectors reaches this word");
         return {};
