@@ -225,6 +225,10 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
             line += ", \"target_guess\": ";
             line += std::to_string(row.targetGuess);
         }
+        if (!row.text.empty()) {
+            line += ", \"string\": ";
+            appendJson(line, row.text, false);
+        }
         line += ", \"comment\": ";
         appendJson(line, row.comment, false);
         line += row.reached ? ", \"reached\": true}" : ", \"reached\": false}";

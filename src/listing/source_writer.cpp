@@ -6,6 +6,7 @@
 
 #include "common/run_error.h"
 #include "listing/listing_row.h"
+#include "listing/text_runs.h"
 
 namespace tavik {
 
@@ -160,6 +161,13 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
         if (!row.label.empty()) text += row.label + ":\n";
         std::string instruction = row.mnemonic;
         if (!row.operands.empty()) instruction += " " + row.operands;
+        if (!row.text.empty()) {
+            // A run of RETLW text: one dt line that assembles to the same words.
+            text += codeLine("dt", quotedText(row.text), row.comment);
+            out.write(text);
+            a += static_cast<int>(row.text.size()) - 1;
+            continue;
+        }
         if (w.in.isCanonical()) {
             text += codeLine(row.mnemonic, sourceOperands(analysis, a, row), row.comment);
         } else {
