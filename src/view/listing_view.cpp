@@ -18,7 +18,7 @@ namespace tavik {
 namespace {
 
 // Widths in digits of the listing's font.
-constexpr int kAddressDigits = 9;
+constexpr int kAddressDigits = 11;  // a gap row's "0005–07FF" too
 constexpr int kWordDigits = 8;
 constexpr int kLabelDigits = 20;
 constexpr int kInstructionDigits = 28;
@@ -70,7 +70,8 @@ ListingView::ListingView(ListingModel* model, QWidget* parent) : QTableView(pare
     verticalHeader()->hide();
     // Fixed row heights and column widths: the view never measures all rows.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(QFontMetrics(mono).height() + 4);
+    verticalHeader()->setMinimumSectionSize(rowHeight(true));
+    verticalHeader()->setDefaultSectionSize(rowHeight(false));
     const int digit = QFontMetrics(mono).horizontalAdvance(u'0');
     QHeaderView* header = horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -84,6 +85,8 @@ ListingView::ListingView(ListingModel* model, QWidget* parent) : QTableView(pare
         if (releasedWith_ == Qt::NoModifier && onTargetText(index, releasedAt_)) emit followWanted();
     });
 }
+
+int ListingView::rowHeight(bool compact) const { return QFontMetrics(font()).height() + (compact ? 0 : 4); }
 
 // The comment takes the rest of the width.
 void ListingView::fitColumns(const ViewDocument& document) {
@@ -111,13 +114,17 @@ void ListingView::showRow(int row) {
     scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
+void ListingView::selectRows(int first, int last) {
+    showRow(first);
+    selectionModel()->select(QItemSelection(model_->index(first, 0), model_->index(last, ListingModel::ColumnCount - 1)),
+                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 QString ListingView::selectedText() const {
-    QStringList lines;
-    QModelIndexList rows = selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end());
-    for (const QModelIndex& index : rows) lines << model_->rowText(index.row());
-    if (lines.isEmpty() && currentIndex().isValid()) lines << model_->rowText(currentIndex().row());
-    return lines.join(u'\n') + u'\n';
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());
+    return model_->rowsText(std::move(rows));
 }
 
 bool ListingView::onTargetText(const QModelIndex& index, QPoint position) const {

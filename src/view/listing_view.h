@@ -1,6 +1,7 @@
 // ListingView: the table of the listing, with its clicks, keys and column widths.
 #pragma once
 
+#include <QHeaderView>
 #include <QTableView>
 
 #include "view/listing_model.h"
@@ -11,7 +12,7 @@ namespace tavik {
 /// measures all rows), the comment taking the remaining width, a tooltip with
 /// the whole text of every cut cell. A plain click on a CALL/GOTO target's
 /// text, or Enter, asks to follow it; a click with Shift or Ctrl, or beside
-/// the text, only selects. Ctrl+C copies the selected rows.
+/// the text, only selects. Ctrl+C copies the selected rows as aligned columns.
 class ListingView final : public QTableView {
     Q_OBJECT
 public:
@@ -22,7 +23,13 @@ public:
     void fitColumns(const ViewDocument& document);
     /// Makes `row` current and selected, in the middle of the view.
     void showRow(int row);
-    /// The selected rows (or the current one) as lines of text, each ending in a line end.
+    /// The height of a row: the font's and a little air, or just the font's when compact.
+    int rowHeight(bool compact) const;
+    /// Compact rows keep more of them in view on a small screen.
+    void setCompact(bool compact) { verticalHeader()->setDefaultSectionSize(rowHeight(compact)); }
+    /// Makes rows `first` to `last` the selection, `first` current and in view.
+    void selectRows(int first, int last);
+    /// The selected rows (or the current one) as lines of aligned columns, each ending in a line end.
     QString selectedText() const;
     /// True when `position` (in the viewport) lies on the target text of a CALL or GOTO at `index`.
     bool onTargetText(const QModelIndex& index, QPoint position) const;

@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -42,6 +43,8 @@ namespace {
 constexpr int kProgressMilliseconds = 150;  // a read that ends sooner shows no progress at all
 constexpr int kMessageMilliseconds = 5000;
 constexpr int kDiagnosticsTab = 1;
+constexpr int kMinListingRows = 25;  // rows the listing keeps in view, down to a 1024x600 screen
+constexpr int kPanelHeight = 190;
 }  // namespace
 
 ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
@@ -81,7 +84,7 @@ void ViewerWindow::buildPanels() {
 
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
-    connect(memoryMap_, &MemoryMap::otherMemoryClicked, this, [this] { panelTabs_->setCurrentWidget(configPanel_); });
+    connect(memoryMap_, &MemoryMap::otherMemoryClicked, this, [this] { showPanel(configPanel_); });
     connect(memoryMap_, &MemoryMap::eepromCellClicked, this, [this](int cell) { showEepromCell(cell); });
     auto* mapScroll = new QScrollArea;
     mapScroll->setObjectName("memoryMapArea");
@@ -92,6 +95,7 @@ void ViewerWindow::buildPanels() {
 
     configPanel_ = new ConfigPanel;
     diagnosticsPanel_ = new DiagnosticsPanel;
+    connect(diagnosticsPanel_, &DiagnosticsPanel::wordsConcerned, this, [this](int first, int last) { selectWords(first, last); });
     eepromView_ = new EepromView;
     panelTabs_ = new QTabWidget;
     panelTabs_->setObjectName("panelTabs");
@@ -101,7 +105,7 @@ void ViewerWindow::buildPanels() {
 
     warningBar_ = new WarningBar;
     connect(warningBar_, &WarningBar::diagnosticsWanted, this, [this] {
-        panelTabs_->setCurrentWidget(diagnosticsPanel_);
+        showPanel(diagnosticsPanel_);
         diagnosticsPanel_->list()->setFocus();
     });
     auto* listingPanel = new QWidget;
@@ -113,11 +117,14 @@ void ViewerWindow::buildPanels() {
 
     // The listing over its panels, between the labels and the memory map.
     auto* centre = new QSplitter(Qt::Vertical);
+    centre->setObjectName("centreSplitter");
     centre->addWidget(listingPanel);
     centre->addWidget(panelTabs_);
     centre->setStretchFactor(0, 1);
     centre->setStretchFactor(1, 0);
-    centre->setSizes({520, 190});
+    centre->setSizes({520, kPanelHeight});
+    centre->setCollapsible(0, false);
+    centre_ = centre;
 
     const int digit = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(u'0');
     auto* main = new QSplitter(Qt::Horizontal);
@@ -349,6 +356,7 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     labelsPanel_->fill(*document_);
     fillPanels();
     warningBar_->showFor(*document_);
+    QTimer::singleShot(0, this, [this] { keepListingRows(); });
     updateTitle();
     if (!document_->rows.empty()) {
         goTo(keepAddress >= 0 ? keepAddress : document_->rows.front(), false);
@@ -400,6 +408,31 @@ void ViewerWindow::dropEvent(QDropEvent* event) {
 void ViewerWindow::closeEvent(QCloseEvent* event) {
     ViewerSettings::setGeometry(saveGeometry());
     QMainWindow::closeEvent(event);
+}
+
+void ViewerWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] { keepListingRows(); });  // once the splitter has its new size
+}
+
+void ViewerWindow::keepListingRows() {
+    const int chrome = listingView_->horizontalHeader()->height() + 2 * listingView_->frameWidth() +
+                       (warningBar_->isVisible() ? warningBar_->height() + 2 : 0);
+    const int wanted = kMinListingRows * listingView_->rowHeight(false) + chrome;
+    const QList<int> sizes = centre_->sizes();
+    const int total = sizes[0] + sizes[1];
+    if (total <= 0) return;
+    // Rows with less air before the panels close; the panels stay open with tighter rows when they can.
+    listingView_->setCompact(total < wanted + panelTabs_->minimumSizeHint().height());
+    if (sizes[0] >= wanted) return;
+    const int panels = total - wanted;
+    centre_->setSizes(panels >= panelTabs_->minimumSizeHint().height() ? QList<int>{wanted, panels} : QList<int>{total, 0});
+}
+
+void ViewerWindow::showPanel(QWidget* panel) {
+    panelTabs_->setCurrentWidget(panel);
+    const QList<int> sizes = centre_->sizes();
+    if (sizes[1] == 0) centre_->setSizes({std::max(sizes[0] - kPanelHeight, 0), kPanelHeight});
 }
 
 // --- export ----------------------------------------------------------------------
@@ -467,6 +500,21 @@ bool ViewerWindow::goTo(int address, bool remember) {
     return true;
 }
 
+// The rows of program words `first` to `last`: the set ones, or the gap row
+// that stands for them when the file sets none.
+void ViewerWindow::selectWords(int first, int last) {
+    int from = model_->rowOf(first);
+    if (from < 0) return;
+    if (model_->addressOf(from) > last || model_->addressOf(from) < first) {
+        if (from > 0 && model_->isGap(from - 1)) --from;
+        listingView_->selectRows(from, from);
+        return;
+    }
+    int to = model_->rowOf(last);
+    while (to > from && (model_->addressOf(to) < 0 || model_->addressOf(to) > last)) --to;
+    listingView_->selectRows(from, to);
+}
+
 bool ViewerWindow::followTarget() {
     const int target = model_->targetOf(listingView_->currentIndex().row());
     if (target < 0) return false;
@@ -504,7 +552,7 @@ void ViewerWindow::goToTyped() {
             break;
         case GoToPlace::Kind::Configuration:
         case GoToPlace::Kind::IdLocations:
-            panelTabs_->setCurrentWidget(configPanel_);
+            showPanel(configPanel_);
             configPanel_->selectAddress(place->value);
             break;
         case GoToPlace::Kind::Eeprom: showEepromCell(place->value); break;
@@ -512,7 +560,7 @@ void ViewerWindow::goToTyped() {
 }
 
 void ViewerWindow::showEepromCell(int cell) {
-    panelTabs_->setCurrentWidget(eepromView_);
+    showPanel(eepromView_);
     eepromView_->selectCell(cell);
     statusBar()->showMessage(tr("EEPROM cell %1h, at %2h").arg(hexText(cell, 2), hexText(kEepromFirstAddress + cell)),
                              kMessageMilliseconds);
@@ -521,13 +569,13 @@ void ViewerWindow::showEepromCell(int cell) {
 bool ViewerWindow::findNext(const QString& text, bool forward) {
     if (!document_ || text.isEmpty()) return false;
     const std::string wanted = text.toStdString();
-    const int row = findRow(*document_, wanted, listingView_->currentIndex().row(), forward);
+    const int row = findRow(*document_, wanted, model_->documentRowOf(listingView_->currentIndex().row()), forward);
     if (row < 0) {
         showError(tr("'%1' is not in the listing").arg(text));
         return false;
     }
     clearError();
-    goTo(model_->addressOf(row));
+    goTo(document_->rows[static_cast<std::size_t>(row)]);
     const std::vector<int> all = matchingRows(*document_, wanted);
     const auto at = std::lower_bound(all.begin(), all.end(), row);
     statusBar()->showMessage(all.size() == 1 ? tr("The only match")

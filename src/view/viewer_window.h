@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QSplitter;
 class QTabWidget;
 
 namespace tavik {
@@ -112,6 +113,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class LoadKind { Open, Reload, Part };
@@ -141,6 +143,12 @@ private:
     void showEepromCell(int cell);
     void openWithDialog();
     void goToTyped();
+    void selectWords(int first, int last);
+    /// On a small screen the panels under the listing give way (down to
+    /// closed) so that it keeps kMinListingRows rows in view.
+    void keepListingRows();
+    /// Shows a panel's tab, opening the panels if they were closed.
+    void showPanel(QWidget* panel);
     const Part* partFor(const std::string& path);
     /// The part of that key, built in or read from gputils' files (kept for
     /// the window's lifetime once read); null when there is none.
@@ -162,6 +170,7 @@ private:
     LabelsPanel* labelsPanel_ = nullptr;
     MemoryMap* memoryMap_ = nullptr;
     QTabWidget* panelTabs_ = nullptr;
+    QSplitter* centre_ = nullptr;
     ConfigPanel* configPanel_ = nullptr;
     DiagnosticsPanel* diagnosticsPanel_ = nullptr;
     EepromView* eepromView_ = nullptr;
