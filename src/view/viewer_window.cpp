@@ -423,7 +423,9 @@ void ViewerWindow::keepListingRows() {
     const int total = sizes[0] + sizes[1];
     if (total <= 0) return;
     // Rows with less air before the panels close; the panels stay open with tighter rows when they can.
-    listingView_->setCompact(total < wanted + panelTabs_->minimumSizeHint().height());
+    const bool small = total < wanted + panelTabs_->minimumSizeHint().height();
+    listingView_->setCompact(small);
+    memoryMap_->setUsedPagesOnly(small);
     if (sizes[0] >= wanted) return;
     const int panels = total - wanted;
     centre_->setSizes(panels >= panelTabs_->minimumSizeHint().height() ? QList<int>{wanted, panels} : QList<int>{total, 0});

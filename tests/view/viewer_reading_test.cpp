@@ -15,6 +15,7 @@
 #include "support/test_files.h"
 #include "view/labels_panel.h"
 #include "view/listing_model.h"
+#include "view/memory_map.h"
 #include "view/viewer_window.h"
 
 namespace tavik {
@@ -175,6 +176,11 @@ TEST(ViewerReading, ASmallScreenKeepsTwentyFiveListingRows) {
         const int rows = view->viewport()->height() / view->verticalHeader()->defaultSectionSize();
         EXPECT_GE(rows, 25) << path;
     }
+    // The map gives cells only to the pages the program uses (list877 sets nothing in page 2).
+    auto* map = window.findChild<MemoryMap*>("memoryMap");
+    EXPECT_TRUE(map->cellRect(0x1000).isEmpty());
+    EXPECT_FALSE(map->cellRect(0x1A0C).isEmpty());
+    EXPECT_EQ(map->addressAt(map->cellRect(0x1A0C).center()), 0x1A0C);
     if (const QByteArray png = qgetenv("TAVIK_VIEW_SCREENSHOT"); !png.isEmpty()) window.grab().save(QString::fromLocal8Bit(png));
 }
 
