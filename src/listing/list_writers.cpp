@@ -273,6 +273,10 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
             line += ", \"target_guess\": ";
             line += std::to_string(row.targetGuess);
         }
+        if (!row.text.empty()) {
+            line += ", \"string\": ";
+            appendJson(line, row.text, false);
+        }
         line += ", \"from\": ";
         line += addressList(fromAddresses(xrefs.to(a)));
         line += ", \"comment\": ";

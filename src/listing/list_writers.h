@@ -40,6 +40,8 @@ struct ListingFormat {
     std::string_view name;
     std::string_view description;
     ListingWriter write;
+    std::string_view title;   // what a menu or a file dialog calls it
+    std::string_view suffix;  // the usual ending of its file names, without the dot
 };
 
 /// Address, word, label, instruction with names, comment; then ID locations,
@@ -58,10 +60,10 @@ void writeCsvListing(const ListingInput& input, ByteSink& out);
 void writeSourceListing(const ListingInput& input, ByteSink& out);
 
 inline constexpr std::array<ListingFormat, 4> kListingFormats{{
-    {"text", "for a person at a terminal", writeTextListing},
-    {"json", "one JSON object for tools", writeJsonListing},
-    {"csv", "one CSV row per program word", writeCsvListing},
-    {"source", "assembly source that assembles back to the same words", writeSourceListing},
+    {"text", "for a person at a terminal", writeTextListing, "Text listing", "lst"},
+    {"json", "one JSON object for tools", writeJsonListing, "JSON", "json"},
+    {"csv", "one CSV row per program word", writeCsvListing, "CSV", "csv"},
+    {"source", "assembly source that assembles back to the same words", writeSourceListing, "Assembly source", "asm"},
 }};
 
 /// The format of that name, or null.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/enhanced_instruction.h"
+#include "listing/text_runs.h"
 
 namespace tavik {
 
@@ -150,6 +151,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     row.target = -1;
     row.targetGuess = -1;
     row.comment.clear();
+    row.text.clear();
     if (w.afterErased) addComment(row.comment, "reached from 0000h through unset (erased) words: no reset vector");
 
     if (row.hasRegister) {
@@ -289,6 +291,10 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         char value[48];
         std::snprintf(value, sizeof value, "oscillator calibration value %02Xh (OSCCAL)", w.word & 0xFFu);
         addComment(row.comment, value);
+    }
+    if (const std::optional<TextRun> run = textRunAt(analysis, address)) {
+        row.text = run->text;
+        addComment(row.comment, quotedText(row.text));
     }
 }
 

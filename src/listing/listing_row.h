@@ -27,6 +27,7 @@ struct ListingRow {
     int target = -1;                // full program address of a CALL or GOTO
     int targetGuess = -1;           // a target PCLATH does not fix: the only page with code there
     std::string comment;            // "" when none
+    std::string text;               // the text a run of RETLW words spells from here on (text_runs.h); "" when none
 };
 
 /// The label of a program address: "reset_vector", "interrupt_vector",

@@ -11,6 +11,7 @@
 #include "listing/listing_row.h"
 #include "parts/core_facts.h"
 #include "parts/header_names.h"
+#include "listing/text_runs.h"
 
 namespace tavik {
 
@@ -203,6 +204,13 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
         }
         std::string instruction = row.mnemonic;
         if (!row.operands.empty()) instruction += " " + row.operands;
+        if (!row.text.empty()) {
+            // A run of RETLW text: one dt line that assembles to the same words.
+            text += codeLine("dt", quotedText(row.text), row.comment);
+            out.write(text);
+            a += static_cast<int>(row.text.size()) - 1;
+            continue;
+        }
         // A BRA that wraps round the program counter: no target an assembler takes.
         const bool wraps = w.in.kind() == OperandKind::Relative && (a + 1 + w.in.offset < 0 || a + 1 + w.in.offset > 0x7FFF);
         if (w.fsrData) {

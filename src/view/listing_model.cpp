@@ -1,19 +1,18 @@
 // ListingModel: the analysed listing as a Qt table model, one row per program word the file sets.
 #include "view/listing_model.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QBrush>
 #include <QColor>
 #include <QFontDatabase>
 
-#include "common/hex_text.h"
+#include "view/view_text.h"
 
 namespace tavik {
 
 namespace {
-
-QString hex(int value, int digits) { return QString::fromStdString(hexDigits(static_cast<unsigned>(value), digits)); }
-
-QString fromStd(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString instructionText(const ListingRow& row) {
     QString text = fromStd(row.mnemonic);
@@ -32,21 +31,68 @@ void ListingModel::setDocument(std::shared_ptr<const ViewDocument> document) {
     beginResetModel();
     document_ = std::move(document);
     filledRow_ = -1;
+    rows_.clear();
+    if (document_) {
+        const std::vector<int>& words = document_->rows;
+        rows_.reserve(words.size());
+        for (std::size_t r = 0; r < words.size(); ++r) {
+            if (r > 0 && words[r] != words[r - 1] + 1) rows_.push_back(~static_cast<int>(r));
+            rows_.push_back(static_cast<int>(r));
+        }
+    }
     endResetModel();
 }
 
 int ListingModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !document_ ? 0 : static_cast<int>(document_->rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+bool ListingModel::isGap(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()) && rows_[static_cast<std::size_t>(row)] < 0; }
+
+int ListingModel::documentRowOf(int row) const {
+    if (row < 0 || row >= static_cast<int>(rows_.size())) return -1;
+    const int entry = rows_[static_cast<std::size_t>(row)];
+    return entry >= 0 ? entry : ~entry - 1;
 }
 
 int ListingModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
 int ListingModel::addressOf(int row) const {
-    if (!document_ || row < 0 || row >= static_cast<int>(document_->rows.size())) return -1;
-    return document_->rows[static_cast<std::size_t>(row)];
+    if (!document_ || row < 0 || row >= static_cast<int>(rows_.size()) || isGap(row)) return -1;
+    return document_->rows[static_cast<std::size_t>(rows_[static_cast<std::size_t>(row)])];
 }
 
-int ListingModel::rowOf(int address) const { return document_ ? document_->rowOf(address) : -1; }
+int ListingModel::rowOf(int address) const {
+    const int documentRow = document_ ? document_->rowOf(address) : -1;
+    if (documentRow < 0) return -1;
+    // The rows before it, and one more for each gap before it.
+    const auto at = std::lower_bound(rows_.begin(), rows_.end(), documentRow, [](int entry, int wanted) {
+        return (entry >= 0 ? entry : ~entry) < wanted || (entry < 0 && ~entry == wanted);
+    });
+    return static_cast<int>(at - rows_.begin());
+}
+
+// "0005–07FF", "; 2043 words not in the file": the words a gap row stands for.
+QVariant ListingModel::gapData(int row, int column, int role) const {
+    const int after = ~rows_[static_cast<std::size_t>(row)];
+    const int first = document_->rows[static_cast<std::size_t>(after) - 1] + 1;
+    const int last = document_->rows[static_cast<std::size_t>(after)] - 1;
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column == AddressColumn) return first == last ? hexText(first) : hexText(first) + u'–' + hexText(last);
+        if (column == InstructionColumn) return QStringLiteral("org %1h").arg(hexText(last + 1));
+        if (column == CommentColumn) {
+            return last == first ? tr("; 1 word not in the file") : tr("; %1 words not in the file").arg(last - first + 1);
+        }
+        return {};
+    case Qt::ForegroundRole: return QBrush(QColor(0x86, 0x86, 0x86));
+    case Qt::BackgroundRole: return QBrush(QColor(0xe8, 0xe8, 0xe8));
+    case Qt::ToolTipRole: return tr("The file sets no word from %1h to %2h; the program goes on at %3h")
+                              .arg(hexText(first), hexText(last), hexText(last + 1));
+    case GapRole: return true;
+    default: return {};
+    }
+}
 
 int ListingModel::targetOf(int row) const {
     const int address = addressOf(row);
@@ -57,20 +103,26 @@ const ListingRow& ListingModel::filled(int row) const {
     if (filledRow_ != row) {
         fillListingRow(document_->analysis, addressOf(row), row_);
         if (document_->names) applyNames(*document_->names, document_->analysis, row_);
+        // A damaged file: the branch leads to a word the file does not set.
+        if (row_.target >= 0 && !document_->analysis.at(row_.target).set) {
+            row_.comment += row_.comment.empty() ? "" : "; ";
+            row_.comment += "the file does not set " + hexText(row_.target).toStdString() + "h";
+        }
         filledRow_ = row;
     }
     return row_;
 }
 
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && isGap(index.row())) return gapData(index.row(), index.column(), role);
     const int address = addressOf(index.row());
     if (!index.isValid() || address < 0) return {};
     switch (role) {
     case Qt::DisplayRole: {
         const ListingRow& row = filled(index.row());
         switch (index.column()) {
-        case AddressColumn: return hex(address, 4);
-        case WordColumn: return hex(row.word, 4);
+        case AddressColumn: return hexText(address, 4);
+        case WordColumn: return hexText(row.word, 4);
         case LabelColumn: return row.label.empty() ? QString() : fromStd(row.label) + u':';
         case InstructionColumn: return instructionText(row);
         case CommentColumn: return row.comment.empty() ? QString() : QStringLiteral("; ") + fromStd(row.comment);
@@ -87,7 +139,7 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
         return {};
     case Qt::ToolTipRole:
         if (index.column() == InstructionColumn && targetOf(index.row()) >= 0) {
-            return tr("Click or press Enter to go to %1h").arg(hex(targetOf(index.row()), 4));
+            return tr("Click or press Enter to go to %1h").arg(hexText(targetOf(index.row()), 4));
         }
         if (!document_->analysis.at(address).state.reached) return tr("No path from the vectors reaches this word");
         return {};
@@ -116,6 +168,28 @@ QString ListingModel::rowText(int row) const {
     QStringList fields;
     for (int column = 0; column < ColumnCount; ++column) fields << data(index(row, column)).toString();
     return fields.join(u"  ").trimmed();
+}
+
+QString ListingModel::rowsText(std::vector<int> rows) const {
+    std::sort(rows.begin(), rows.end());
+    std::array<qsizetype, ColumnCount> widths{};
+    for (const int row : rows) {
+        for (int column = 0; column < ColumnCount; ++column) {
+            widths[static_cast<std::size_t>(column)] =
+                std::max(widths[static_cast<std::size_t>(column)], data(index(row, column)).toString().size());
+        }
+    }
+    QString text;
+    for (const int row : rows) {
+        QString line;
+        for (int column = 0; column < ColumnCount; ++column) {
+            if (column > 0 && widths[static_cast<std::size_t>(column)] > 0) line += QStringLiteral("  ");
+            line += data(index(row, column)).toString().leftJustified(widths[static_cast<std::size_t>(column)]);
+        }
+        while (line.endsWith(u' ')) line.chop(1);
+        text += line + u'\n';
+    }
+    return text;
 }
 
 }  // namespace tavik

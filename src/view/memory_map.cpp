@@ -81,6 +81,13 @@ void MemoryMap::rebuildImage() {
     }
 }
 
+void MemoryMap::setUsedPagesOnly(bool usedOnly) {
+    if (usedOnly == usedPagesOnly_) return;
+    usedPagesOnly_ = usedOnly;
+    updateGeometry();
+    update();
+}
+
 MemoryMap::Layout MemoryMap::layout() const {
     Layout l;
     l.captionHeight = fontMetrics().height();
@@ -90,7 +97,10 @@ MemoryMap::Layout MemoryMap::layout() const {
         const int words = std::min(kPageWords, programWords - first);
         l.pageTops.push_back(y);
         y += l.captionHeight + kGap;
-        const int lines = (words + kColumns - 1) / kColumns;
+        const int row = document_->rowOf(first);
+        const bool used = !usedPagesOnly_ || (row >= 0 && document_->rows[static_cast<std::size_t>(row)] >= first &&
+                                              document_->rows[static_cast<std::size_t>(row)] < first + words);
+        const int lines = used ? (words + kColumns - 1) / kColumns : 0;
         l.pages.emplace_back(kMargin, y, kColumns * kCell, lines * kCellHeight);
         y += lines * kCellHeight + kGap * 2;
     }
@@ -118,6 +128,7 @@ QRect MemoryMap::cellRect(int address) const {
     if (!document_ || address < 0 || address >= document_->analysis.size()) return {};
     const Layout l = layout();
     const QRect& page = l.pages[static_cast<std::size_t>(address / kPageWords)];
+    if (page.height() == 0) return {};  // a page the program does not use, drawn without cells
     const int inPage = address % kPageWords;
     return {page.left() + (inPage % kColumns) * kCell, page.top() + (inPage / kColumns) * kCellHeight, kCell, kCellHeight};
 }

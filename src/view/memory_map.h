@@ -24,6 +24,8 @@ public:
     void setDocument(std::shared_ptr<const ViewDocument> document);
     /// Marks program address `address` (-1: none).
     void setCurrent(int address);
+    /// On a small screen only the pages the program uses get cells; the others keep their caption.
+    void setUsedPagesOnly(bool usedOnly);
     int current() const { return current_; }
 
     /// The program address drawn at `point`, or -1.
@@ -58,6 +60,7 @@ private:
     std::shared_ptr<const ViewDocument> document_;
     QImage program_;  // one pixel a word, kColumns wide
     int current_ = -1;
+    bool usedPagesOnly_ = false;
 };
 
 }  // namespace tavik

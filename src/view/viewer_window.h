@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include <QFileSystemWatcher>
 #include <QMainWindow>
 #include <QTimer>
 
@@ -14,24 +13,27 @@
 #include "view/view_document.h"
 
 class QAction;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QListWidget;
 class QMenu;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class QTableView;
+class QSplitter;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace tavik {
 
 class BackgroundTask;
+class ConfigPanel;
+class DiagnosticsPanel;
+class EepromView;
+class ExportMenu;
+class FileWatcher;
+class LabelsPanel;
 class ListingModel;
+class ListingView;
 class MemoryMap;
+class SearchBar;
+class WarningBar;
 
 /// The viewer: a listing to read and move about in (jumps along CALL and
 /// GOTO, Back and Forward, Go to address, Find, a list of labels), a map of
@@ -45,6 +47,11 @@ class MemoryMap;
 /// Only regular files are read or written (a pipe or a device is refused).
 /// Paths are kept as the system's bytes, so any name opens; names are shown
 /// quoted where they hold line ends or bytes that are not UTF-8.
+///
+/// The window assembles parts that each do one job: the listing view, the
+/// panels (labels, configuration, diagnostics, EEPROM, warning bar), the
+/// memory map, the search bar, the export menu, the file watcher and the
+/// settings.
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,7 +60,7 @@ public:
 
     /// Starts reading `path` (the system's bytes), analysed for `part` (null:
     /// the part last used for that file, else the last one chosen, else the
-    /// PIC16F877); loadFinished() tells the outcome. An explicit part is
+    /// default part); loadFinished() tells the outcome. An explicit part is
     /// remembered for the file. When nothing can be shown the reason goes to
     /// the status area and the document shown stays. A read under way for
     /// another file is dropped.
@@ -103,10 +110,10 @@ signals:
     void exportFinished(const QString& problem);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     enum class LoadKind { Open, Reload, Part };
@@ -123,31 +130,26 @@ private:
     void updateProgress();
     void buildMenus();
     void buildPanels();
+    void buildStatusBar();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
-    void fillLabels();
-    void fitColumns();
-    void showWarningBar();
-    bool onTargetText(const QModelIndex& index, QPoint position) const;
     void fillPanels();
     void showError(const QString& message);
     void clearError();
     void updateTitle();
     void updateNavigation();
     void currentRowChanged();
-    void rememberRecent(const std::string& path);
     void fillRecentMenu();
-    void watch(const std::string& path);
-    void unwatch(const std::string& path);
-    void showDiagnosticLine(int index);
-    void fillEeprom();
     /// Shows the EEPROM tab with cell `cell` selected.
     void showEepromCell(int cell);
-    void exportWithDialog(const QString& format);
     void openWithDialog();
     void goToTyped();
+    void selectWords(int first, int last);
+    /// On a small screen the panels under the listing give way (down to
+    /// closed) so that it keeps kMinListingRows rows in view.
+    void keepListingRows();
+    /// Shows a panel's tab, opening the panels if they were closed.
+    void showPanel(QWidget* panel);
     const Part* partFor(const std::string& path);
-    void rememberPart(const std::string& path, const Part& part);
-    void addConfigFields(QTreeWidgetItem* parent, const Part& part, std::uint16_t value, int index);
     /// The part of that key, built in or read from gputils' files (kept for
     /// the window's lifetime once read); null when there is none.
     const Part* partNamed(const std::string& key);
@@ -159,32 +161,24 @@ private:
     LoadRequest loading_;
     std::unique_ptr<BackgroundTask> loadTask_;
     std::unique_ptr<BackgroundTask> exportTask_;
-    std::unique_ptr<BackgroundTask> lineTask_;
     QTimer progressTimer_;
-    // The last mouse release on the listing: a click follows a target only
-    // on its text and without Shift or Ctrl.
-    QPoint releasedAt_;
-    Qt::KeyboardModifiers releasedWith_;
     NavigationHistory history_;
-    QFileSystemWatcher watcher_;
-    QTimer reloadTimer_;
+    FileWatcher* watcher_ = nullptr;
 
     ListingModel* model_ = nullptr;
-    QTableView* listingView_ = nullptr;
-    QListWidget* labelList_ = nullptr;
+    ListingView* listingView_ = nullptr;
+    LabelsPanel* labelsPanel_ = nullptr;
     MemoryMap* memoryMap_ = nullptr;
     QTabWidget* panelTabs_ = nullptr;
-    QTreeWidget* configTree_ = nullptr;
-    QListWidget* diagnosticList_ = nullptr;
-    QPlainTextEdit* fileLineView_ = nullptr;
-    QPlainTextEdit* eepromView_ = nullptr;
-    QComboBox* partBox_ = nullptr;
-    QLineEdit* addressEdit_ = nullptr;
-    QLineEdit* findEdit_ = nullptr;
+    QSplitter* centre_ = nullptr;
+    ConfigPanel* configPanel_ = nullptr;
+    DiagnosticsPanel* diagnosticsPanel_ = nullptr;
+    EepromView* eepromView_ = nullptr;
+    WarningBar* warningBar_ = nullptr;
+    SearchBar* searchBar_ = nullptr;
+    ExportMenu* exportMenu_ = nullptr;
     QLabel* errorLabel_ = nullptr;
     QLabel* positionLabel_ = nullptr;
-    QWidget* warningBar_ = nullptr;
-    QLabel* warningText_ = nullptr;
     QLabel* busyLabel_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
@@ -192,7 +186,6 @@ private:
     QAction* backAction_ = nullptr;
     QAction* forwardAction_ = nullptr;
     QAction* reloadAction_ = nullptr;
-    QList<QAction*> exportActions_;
 };
 
 }  // namespace tavik

@@ -102,7 +102,9 @@ protected:
 TEST_F(ViewerTest, TheModelShowsTheListingAsListNamesIt) {
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("list877.hex — tavik-view"));
     auto* model = static_cast<ListingModel*>(view->model());
-    EXPECT_EQ(model->rowCount(), window.document()->firmware.programSpan().count);
+    int words = 0;  // the rows that are words; gap rows stand between them
+    for (int row = 0; row < model->rowCount(); ++row) words += !model->isGap(row);
+    EXPECT_EQ(words, window.document()->firmware.programSpan().count);
     EXPECT_EQ(model->columnCount(), 5);
     EXPECT_EQ(cell(view, 0x2D, ListingModel::AddressColumn), "002D");
     EXPECT_EQ(cell(view, 0x2D, ListingModel::InstructionColumn), "CALL sub_0900");
