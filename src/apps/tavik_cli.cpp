@@ -22,6 +22,7 @@
 #include "listing/list_command.h"
 #include "listing/list_writers.h"
 #include "firmware/check_report.h"
+#include "identify/identify_report.h"
 #include "parts/parts.h"
 
 namespace {
@@ -257,6 +258,20 @@ Command addDevices(CLI::App& app) {
     return {devices, [=](PrintSurface&) { return runDevices(*json); }};
 }
 
+// Which parts a firmware file may be for, best first.
+Command addIdentify(CLI::App& app) {
+    struct Options {
+        std::vector<std::string> files;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* identify = app.add_subcommand("identify", "which parts whole Intel HEX files may be for: classes of parts "
+                                                        "the evidence cannot tell apart, best first, with the evidence");
+    identify->add_flag("--json", options->json, "one JSON array, an object per file");
+    identify->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
+    return {identify, [=](PrintSurface&) { return runIdentify(options->files, options->json); }};
+}
+
 constexpr const char* kExitStatus =
     "Exit status: 0 success, 1 a failed run (no file changed; for check, a file with an error), 2 wrong usage.";
 
@@ -321,6 +336,7 @@ int main(int argc, char** argv) {
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
     commands.push_back(addList(app));
+    commands.push_back(addIdentify(app));
     commands.push_back(addHelp(app, commands));
     app.footer(kExitStatus);
     for (const Command& command : commands) command.app->footer(kExitStatus);
