@@ -202,7 +202,7 @@ Command addCheck(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
-    check->add_option("--device", options->device, "the part: 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
+    check->add_option("--device", options->device, "the part (identified from each file when not given): 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
         ->check(partValidator());
     check->add_flag("--json", options->json, "one JSON array, an object per file");
     check->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
@@ -229,7 +229,7 @@ Command addList(CLI::App& app) {
     }
     CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
                                                 "branch targets named for the part");
-    list->add_option("--device", options->device, "the part (required): 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
+    list->add_option("--device", options->device, "the part (identified from the file when not given): 16f887, pic16f887, PIC16F887 or p16f887 (built in, or read from gputils' part files)")
         ->check(partValidator());
     list->add_option("--format", options->format, formatHelp)->check(CLI::IsMember(formats))->capture_default_str();
     list->add_option("-o,--output", options->output,

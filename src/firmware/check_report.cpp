@@ -8,6 +8,7 @@
 #include "common/json_text.h"
 #include "common/run_error.h"
 #include "firmware/read_firmware.h"
+#include "identify/identify_report.h"
 #include "parts/parts.h"
 
 namespace tavik {
@@ -60,9 +61,9 @@ std::string formatName(HexFormat format, bool upper) {
 }
 
 void writeTextSummary(const std::string& file, const Part* part, const Firmware& firmware, const ReportSink& sink,
-                      ByteSink& out) {
+                      ByteSink& out, const std::string& partNote) {
     std::string text = quotedName(file) + ": " + formatName(firmware.format, true);
-    if (part != nullptr) text += ", " + std::string(part->name);
+    if (part != nullptr) text += ", " + std::string(part->name) + partNote;
     text += ": " + plural(sink.errors, "error") + ", " + plural(sink.warnings, "warning");
     if (sink.notes > 0) text += ", " + plural(sink.notes, "note");
     text += "\n";
@@ -190,6 +191,24 @@ void noteMissingResetVector(const Firmware& firmware, DiagnosticSink& sink) {
                                "; the chip runs the erased words, 3FFFh, up to it)"});
 }
 
+// Without --device: the part identification decides, or none and the
+// candidates; with it: warnings when strong evidence stands against it.
+CheckPart checkPartFor(const std::string& file, const std::string& device, bool json, PartCatalogueOnce& catalogue) {
+    const PartChoice choice = choosePart(file, device, "tavik-cli check", catalogue);
+    CheckPart checked{choice.part, "", "", "", choice.warnings};
+    if (!device.empty() || !choice.identification) return checked;
+    if (choice.identified) {
+        checked.summaryNote = " " + std::string(kIdentifiedNote);
+        checked.jsonFields = ", \"device_identified\": true";
+    } else {
+        checked.textAfter = "  part:    not decided (" + choice.identification->undecidedWhy +
+                            "); checked against the largest memories; the candidates, best first:\n" +
+                            candidateLines(*choice.identification);
+        checked.jsonFields = ", \"device_identified\": false, \"candidates\": " + candidatesJson(*choice.identification);
+    }
+    return checked;
+}
+
 // Standard error, unbuffered.
 class ErrorSink final : public ByteSink {
 public:
@@ -201,17 +220,25 @@ public:
 
 }  // namespace
 
-int writeCheckReport(const std::vector<std::string>& files, const Part* part, CheckFormat format, ByteSink& out,
-                     ByteSink& errors) {
+int writeCheckReport(const std::vector<std::string>& files, const Part* givenPart, CheckFormat format, ByteSink& out,
+                     ByteSink& errors, const CheckPartChooser& choose) {
     bool failed = false;
     const bool json = format == CheckFormat::Json;
     if (json) out.write("[");
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         const std::string shownName = file == "-" ? "standard input" : file;
+        CheckPart chosen;
+        try {
+            if (choose) chosen = choose(file);
+        } catch (const RunError&) {
+            // the reading below fails the same way, and says so
+        }
+        for (const std::string& warning : chosen.warnings) errors.write(warning + "\n");
+        const Part* part = chosen.part != nullptr ? chosen.part.get() : givenPart;
         if (json) {
             out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonQuoted(shownName) + ", \"device\": " +
-                      (part != nullptr ? jsonQuoted(part->key) : "null") + ",\n  \"diagnostics\": [");
+                      (part != nullptr ? jsonQuoted(part->key) : "null") + chosen.jsonFields + ",\n  \"diagnostics\": [");
         }
         ReportSink sink(shownName, format, out);
         try {
@@ -223,7 +250,8 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
                 writeJsonSummary(part, firmware, out);
                 out.write("}");
             } else {
-                writeTextSummary(shownName, part, firmware, sink, out);
+                writeTextSummary(shownName, part, firmware, sink, out, chosen.summaryNote);
+                out.write(chosen.textAfter);
             }
             failed = failed || sink.errors > 0;
         } catch (const RunError& error) {
@@ -259,7 +287,9 @@ int runCheck(const std::vector<std::string>& files, const std::string& device, b
     }
     try {
         AtomicOutput out("-");
-        const int status = writeCheckReport(files, part, json ? CheckFormat::Json : CheckFormat::Text, out, errors);
+        PartCatalogueOnce catalogue(&errors);
+        const CheckPartChooser choose = [&](const std::string& file) { return checkPartFor(file, device, json, catalogue); };
+        const int status = writeCheckReport(files, part, json ? CheckFormat::Json : CheckFormat::Text, out, errors, choose);
         out.commit();
         return status;
     } catch (const RunError& error) {

@@ -28,12 +28,12 @@ constexpr double kUnimplementedCell = -3;
 constexpr double kCellRarityFactor = 0.5;
 constexpr double kRegisterRarityCap = 2.0;
 constexpr double kGeneralRarityCap = 0.0;  // a variable may sit anywhere; a register is where the part has it
-constexpr double kMirroredGeneral = -0.25;   // general RAM reached through another bank's mirror: rarely meant
+constexpr double kMirroredGeneral = -0.5;   // general RAM reached through another bank's mirror: rarely meant
 // A program touching a register of a part with few registers is likelier
 // than one touching the same register of a part with many (the smaller set
 // explains the same touches better): each register touched weighs
 // kRegisterSetFactor x ln(kTypicalRegisters / the part's registers) more.
-constexpr double kRegisterSetFactor = 0.5;
+constexpr double kRegisterSetFactor = 0.25;
 constexpr double kTypicalRegisters = 64;
 constexpr double kNamedByFile = 8;
 constexpr double kOtherNamedByFile = -4;

@@ -136,7 +136,12 @@ PartChoice choosePart(const std::string& file, const std::string& device, const 
     if (!device.empty()) {
         choice.part = lookupPart(device);
         if (choice.part == nullptr || file == "-") return choice;
-        const FileFacts facts = factsOf(file);
+        FileFacts facts;
+        try {
+            facts = factsOf(file);
+        } catch (const RunError&) {
+            return choice;  // the command's own reading says what is wrong with the file
+        }
         // The strong evidence needs only the part itself; the others are read
         // only when there is some, to name the better ones.
         PartCatalogue alone;

@@ -57,10 +57,11 @@ struct PartChoice {
 
 /// Without `device`: identifies the file and takes the first part of the
 /// best class when the evidence decides. With it: that part, and warnings
-/// naming the better classes when strong evidence stands against it. `command`
-/// starts the warnings ("tavik-cli list"). Throws RunError when the file
-/// cannot be read and PartDataError for a bad part file; standard input
-/// ("-") cannot be read twice, so it is never identified.
+/// naming the better classes when strong evidence stands against it (none
+/// when the file cannot be read: the command's reading says so). `command`
+/// starts the warnings ("tavik-cli list"). Throws RunError when a file to
+/// identify cannot be read and PartDataError for a bad part file; standard
+/// input ("-") cannot be read twice, so it is never identified.
 PartChoice choosePart(const std::string& file, const std::string& device, const std::string& command,
                       PartCatalogueOnce& catalogue);
 

@@ -8,6 +8,7 @@
 #include "common/file_run.h"
 #include "common/run_error.h"
 #include "firmware/read_firmware.h"
+#include "identify/identify_report.h"
 #include "listing/list_writers.h"
 #include "parts/parts.h"
 
@@ -52,23 +53,33 @@ bool setsAnything(const Firmware& f) {
 
 int listFirmware(const std::string& device, const std::string& format, const std::string& input,
                  const std::string& output, ByteSink& errors) {
-    if (device.empty()) {
-        std::string parts;
-        for (const Part* part : kParts) parts += (parts.empty() ? "" : ", ") + std::string(part->key);
-        errors.write("tavik-cli list: --device PART is required (a listing's names depend on the part); parts: " +
-                     parts + "\nusage: tavik-cli list --device PART [--format text|json|csv|source] [-o FILE] FILE\n");
+    if (device.empty() && input == "-") {
+        errors.write("tavik-cli list: --device PART is required for standard input (a file can be identified, "
+                     "standard input cannot be read twice)\nusage: tavik-cli list [--device PART] "
+                     "[--format text|json|csv|source] [-o FILE] FILE\n");
         return 2;
     }
-    PartHandle handle;  // keeps a part read from gputils' files alive
+    PartChoice choice;  // keeps a part read from gputils' files alive
     try {
-        handle = lookupPart(device);
+        PartCatalogueOnce catalogue(&errors);
+        choice = choosePart(input, device, "tavik-cli list", catalogue);
     } catch (const PartDataError& error) {
         errors.write(std::string("tavik-cli: ") + error.what() + "\n");
         return 1;
+    } catch (const RunError& error) {
+        errors.write(std::string("tavik-cli: ") + error.what() + "\n");
+        return 1;
     }
-    const Part* part = handle.get();
+    for (const std::string& warning : choice.warnings) errors.write(warning + "\n");
+    const Part* part = choice.part.get();
     if (part == nullptr) {
-        errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
+        if (choice.identification) {
+            errors.write("tavik-cli list: " + quotedName(input) + ": which part the file is for is not decided (" +
+                         choice.identification->undecidedWhy + "); the candidates, best first:\n" +
+                         candidateLines(*choice.identification) + "give --device PART to choose\n");
+        } else {
+            errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
+        }
         return 2;
     }
     if (const std::string problem = partCoreProblem(*part, "list"); !problem.empty()) {
@@ -89,8 +100,9 @@ int listFirmware(const std::string& device, const std::string& format, const std
                 throw RunError::content(source.path(), "nothing could be read; no listing written");
             }
             const Analysis analysis = analyse(firmware, *part, diagnostics.hasErrors);
-            writer->write(ListingInput{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total},
-                          out);
+            ListingInput listing{shownName, firmware, analysis, diagnostics.kept, &errors, diagnostics.total};
+            listing.deviceIdentified = choice.identified;
+            writer->write(listing, out);
         });
         return 0;
     } catch (const RunError& error) {

@@ -172,7 +172,8 @@ std::string_view hexFormatName(HexFormat format) { return format == HexFormat::I
 void writeTextListing(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware::Span span = input.firmware.programSpan();
-    out.write("; " + std::string(part.name) + ", " + quotedName(input.fileName) + " (" +
+    out.write("; " + std::string(part.name) + (input.deviceIdentified ? " (identified; give --device to choose)" : "") +
+              ", " + quotedName(input.fileName) + " (" +
               (input.firmware.format == HexFormat::Inhx32 ? "INHX32" : "INHX8M") + "): " + std::to_string(span.count) +
               " program word" + (span.count == 1 ? "" : "s") + "\n");
     writeTextProgram(input, out);
@@ -183,6 +184,7 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
     const Firmware& f = input.firmware;
     const Part& part = *input.analysis.part;
     out.write("{\"file\": " + jsonQuoted(input.fileName) + ", \"device\": " + jsonQuoted(part.key) +
+              (input.deviceIdentified ? ", \"device_identified\": true" : "") +
               ", \"format\": \"" + std::string(hexFormatName(f.format)) + "\",\n\"program\": [");
     ListingRow row;
     std::string line;

@@ -22,6 +22,7 @@ struct ListingInput {
     const std::vector<Diagnostic>& diagnostics;  // the first ones (a file may hold millions)
     ByteSink* report = nullptr;  // where a writer says what it cannot write as the file has it (standard error)
     std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
+    bool deviceIdentified = false;  // the part was identified from the file, not given
 };
 
 using ListingWriter = void (*)(const ListingInput& input, ByteSink& out);

@@ -66,7 +66,8 @@ std::string configLine(const Part& part, std::uint16_t word, int index = 0) {
 void writeHeader(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware& f = input.firmware;
-    std::string text = "; " + std::string(part.name) + " firmware from " + quotedName(input.fileName) + " (" +
+    std::string text = "; " + std::string(part.name) + (input.deviceIdentified ? " (identified; give --device to choose)" : "") +
+                       " firmware from " + quotedName(input.fileName) + " (" +
                        std::string(hexFormatName(f.format)) +
                        "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words.\n";
     text += "        processor " + std::string(part.key) + "\n";
