@@ -14,39 +14,26 @@ namespace tavik {
 
 namespace {
 
+// A part without a register map, its memories as large as `core` allows.
+constexpr Part widestPart(std::string_view name, int programWords, int banks, CoreKind core, int configWords) {
+    Part part{};
+    part.name = name;
+    part.programWords = programWords;
+    part.eepromBytes = Firmware::kMaxEepromBytes;
+    part.banks = banks;
+    part.core = core;
+    part.configWords = configWords;
+    return part;
+}
+
 // The file is read as for an enhanced part as large as the core allows: its
 // program memory (0000h-7FFFh) then holds the classic core's ID, configuration
 // and EEPROM words too (2000h-21FFh), and its own cells those of the enhanced core.
-constexpr Part kEveryAddress{.name = "any PIC16 mid-range part",
-                             .key = "",
-                             .header = "",
-                             .programWords = kEnhancedMaxProgramWords,
-                             .eepromBytes = Firmware::kMaxEepromBytes,
-                             .banks = kEnhancedMaxBanks,
-                             .registers = {},
-                             .generalRam = {},
-                             .sharedRam = std::nullopt,
-                             .unimplemented = {},
-                             .mirrors = {},
-                             .configFields = {},
-                             .core = CoreKind::Enhanced,
-                             .configWords = kEnhancedMaxConfigWords};
+constexpr Part kEveryAddress = widestPart("any PIC16 mid-range part", kEnhancedMaxProgramWords, kEnhancedMaxBanks,
+                                          CoreKind::Enhanced, kEnhancedMaxConfigWords);
 
-// The largest classic part, with no register map: what the bank tracking needs.
-constexpr Part kAnyClassicPart{.name = "any classic mid-range part",
-                               .key = "",
-                               .header = "",
-                               .programWords = Firmware::kMaxProgramWords,
-                               .eepromBytes = Firmware::kMaxEepromBytes,
-                               .banks = 4,
-                               .registers = {},
-                               .generalRam = {},
-                               .sharedRam = std::nullopt,
-                               .unimplemented = {},
-                               .mirrors = {},
-                               .configFields = {},
-                               .core = CoreKind::Classic,
-                               .configWords = 2};
+// The largest classic part: what the bank tracking needs.
+constexpr Part kAnyClassicPart = widestPart("any classic mid-range part", Firmware::kMaxProgramWords, 4, CoreKind::Classic, 2);
 
 constexpr int kClassicConfig2Address = kConfigAddress + 1;
 constexpr int kStatusFile = 0x03;

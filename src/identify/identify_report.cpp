@@ -2,6 +2,7 @@
 #include "identify/identify_report.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "common/atomic_output.h"
 #include "common/byte_source.h"
@@ -133,9 +134,14 @@ int runIdentify(const std::vector<std::string>& files, bool json) {
 PartChoice choosePart(const std::string& file, const std::string& device, const std::string& command,
                       PartCatalogueOnce& catalogue) {
     PartChoice choice;
+    // Only a regular file can be read twice, once to identify and once to read.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(file, error).type();
+    const bool twice = file != "-" && (type == std::filesystem::file_type::regular ||
+                                       type == std::filesystem::file_type::not_found);  // reading it says it is missing
     if (!device.empty()) {
         choice.part = lookupPart(device);
-        if (choice.part == nullptr || file == "-") return choice;
+        if (choice.part == nullptr || !twice) return choice;
         FileFacts facts;
         try {
             facts = factsOf(file);
@@ -159,7 +165,7 @@ PartChoice choosePart(const std::string& file, const std::string& device, const 
                                   " (tavik-cli identify tells more); going on with the " + std::string(choice.part->name));
         return choice;
     }
-    if (file == "-") return choice;
+    if (!twice) return choice;
     choice.identification = identify(factsOf(file), catalogue.get());
     if (const PartSummary* chosen = choice.identification->chosen()) {
         choice.part = lookupPart(chosen->key);

@@ -60,8 +60,9 @@ struct PartChoice {
 /// naming the better classes when strong evidence stands against it (none
 /// when the file cannot be read: the command's reading says so). `command`
 /// starts the warnings ("tavik-cli list"). Throws RunError when a file to
-/// identify cannot be read and PartDataError for a bad part file; standard
-/// input ("-") cannot be read twice, so it is never identified.
+/// identify cannot be read and PartDataError for a bad part file. Only a
+/// regular file can be read twice: standard input ("-"), a pipe or a device
+/// is never identified (no part without `device`).
 PartChoice choosePart(const std::string& file, const std::string& device, const std::string& command,
                       PartCatalogueOnce& catalogue);
 

@@ -53,12 +53,6 @@ bool setsAnything(const Firmware& f) {
 
 int listFirmware(const std::string& device, const std::string& format, const std::string& input,
                  const std::string& output, ByteSink& errors) {
-    if (device.empty() && input == "-") {
-        errors.write("tavik-cli list: --device PART is required for standard input (a file can be identified, "
-                     "standard input cannot be read twice)\nusage: tavik-cli list [--device PART] "
-                     "[--format text|json|csv|source] [-o FILE] FILE\n");
-        return 2;
-    }
     PartChoice choice;  // keeps a part read from gputils' files alive
     try {
         PartCatalogueOnce catalogue(&errors);
@@ -77,6 +71,10 @@ int listFirmware(const std::string& device, const std::string& format, const std
             errors.write("tavik-cli list: " + quotedName(input) + ": which part the file is for is not decided (" +
                          choice.identification->undecidedWhy + "); the candidates, best first:\n" +
                          candidateLines(*choice.identification) + "give --device PART to choose\n");
+        } else if (device.empty()) {
+            errors.write("tavik-cli list: --device PART is required for " + quotedName(input == "-" ? "standard input" : input) +
+                         " (a regular file can be identified; this input cannot be read twice)\nusage: tavik-cli list "
+                         "[--device PART] [--format text|json|csv|source] [-o FILE] FILE\n");
         } else {
             errors.write("tavik-cli list: " + partNameProblem(device) + "\n");
         }

@@ -46,6 +46,7 @@
 #include <filesystem>
 
 #include "listing/listing_row.h"
+#include "identify/identify_report.h"
 #include "parts/parts.h"
 #include "view/background_task.h"
 #include "view/listing_model.h"
@@ -466,6 +467,24 @@ void ViewerWindow::buildMenus() {
 
 // --- files ---------------------------------------------------------------------
 
+namespace {
+
+// The key of the part identification decides for the file; "" when it does
+// not decide, the part is one the viewer cannot show yet, or the file cannot
+// be read (opening it says why).
+std::string identifiedPartKey(const std::string& path) {
+    try {
+        PartCatalogueOnce catalogue;
+        const PartChoice choice = choosePart(path, "", "tavik-view", catalogue);
+        if (!choice.identified || !partCoreProblem(*choice.part, "tavik-view").empty()) return "";
+        return std::string(choice.part->key);
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+}  // namespace
+
 const Part* ViewerWindow::partNamed(const std::string& key) {
     if (const Part* part = findPart(key)) return part;
     for (const PartHandle& part : readParts_) {
@@ -488,6 +507,13 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
 const Part* ViewerWindow::partFor(const std::string& path) {
     QSettings s = settings();
     const QVariantMap remembered = s.value("partsByFile").toMap();
+    // A file never given a part: the part the evidence decides, said on the status bar.
+    if (const std::string identified = identifiedPartKey(path); !remembered.contains(settingsKey(path)) && !identified.empty()) {
+        if (const Part* part = partNamed(identified)) {
+            statusBar()->showMessage(QString::fromStdString(std::string(part->name) + " " + std::string(kIdentifiedNote)));
+            return part;
+        }
+    }
     for (const QString& key : {remembered.value(settingsKey(path)).toString(), s.value("lastPart").toString(),
                                QString(kDefaultPart)}) {
         if (const Part* part = key.isEmpty() ? nullptr : partNamed(key.toStdString())) return part;

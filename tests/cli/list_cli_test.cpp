@@ -45,7 +45,7 @@ TEST(CliList, UsageDiagnosticsAndTheExitStatus) {
     EXPECT_NE(noDevice.err.find("x.hex: cannot open the input file"), std::string::npos) << noDevice.err;
     const CliResult noDeviceStdin = runCli(dir.path(), "list -", ":00000001FF\n");
     EXPECT_EQ(noDeviceStdin.status, 2);
-    EXPECT_NE(noDeviceStdin.err.find("--device PART is required for standard input"), std::string::npos) << noDeviceStdin.err;
+    EXPECT_NE(noDeviceStdin.err.find("--device PART is required for standard input (a regular file"), std::string::npos) << noDeviceStdin.err;
     EXPECT_EQ(runCli(dir.path(), "list --device 16f877 --format xml x.hex").status, 2);
     EXPECT_EQ(runCli(dir.path(), "list --device 16f8777 x.hex").status, 2);
 
