@@ -26,6 +26,7 @@
 #include "listing/list_writers.h"
 #include "parts/gputils_part.h"
 #include "listing/names_command.h"
+#include "identify/identify_report.h"
 #include "parts/parts.h"
 
 namespace {
@@ -256,14 +257,23 @@ Command addCheck(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* check = app.add_subcommand("check", "read whole Intel HEX files and say what is wrong with them");
-    check->add_option("--device", options->device, "the part: " + std::string(kDeviceHelp))->check(partValidator(options->part));
+    check->add_option("--device", options->device, "the part (identified from each file when not given): " +
+                                                       std::string(kDeviceHelp))
+        ->check(partValidator(options->part));
     check->add_flag("--json", options->json, "one JSON array, an object per file");
     check->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
     return {check, [=](PrintSurface&) {
                 StandardError failures(prefixOf());
+                StandardError warnings;
+                PartCatalogueOnce catalogue(&failures);
+                const std::string command = std::string(kProgram) + " check";
+                const CheckPartChooser choose = [&](const std::string& file) {
+                    return checkPartFor(file, options->part, command, catalogue);
+                };
                 return withStandardOutput([&](ByteSink& out) {
                     return writeCheckReport(options->files, options->part.get(),
-                                            options->json ? CheckFormat::Json : CheckFormat::Text, out, failures);
+                                            options->json ? CheckFormat::Json : CheckFormat::Text, out, failures, choose,
+                                            &warnings);
                 });
             }};
 }
@@ -299,7 +309,8 @@ Command addList(CLI::App& app) {
     }
     CLI::App* list = app.add_subcommand("list", "the analysed listing of a whole Intel HEX file: registers, bits and "
                                                 "branch targets named for the part");
-    list->add_option("--device", options->device, "the part (required): " + std::string(kDeviceHelp))
+    list->add_option("--device", options->device, "the part (identified from the file when not given): " +
+                                                      std::string(kDeviceHelp))
         ->check(partValidator(options->part));
     list->add_option("--format", options->formatName, formatHelp)
         ->check(CLI::IsMember(formats))
@@ -323,23 +334,34 @@ Command addList(CLI::App& app) {
     });
     return {list, [=](PrintSurface&) {
                 StandardError refusal(prefixOf("list"));
-                if (options->part == nullptr) {
-                    refusal.write("--device PART is required (a listing's names depend on the part); parts: " +
+                StandardError diagnostics;
+                const std::string& input = options->inputs.front();
+                PartCatalogueOnce catalogue(&refusal);
+                const PartChoice choice = choosePart(input, options->part, std::string(kProgram) + " list", catalogue);
+                for (const std::string& warning : choice.warnings) diagnostics.write(warning + "\n");
+                if (choice.part == nullptr) {
+                    if (choice.identification) {
+                        refusal.write(quotedName(input) + ": which part the file is for is not decided (" +
+                                      choice.identification->undecidedWhy + "); the candidates, best first:\n");
+                        diagnostics.write(candidateLines(*choice.identification) + "give --device PART to choose\n");
+                        return 2;
+                    }
+                    refusal.write("--device PART is required for " + quotedName(input == "-" ? "standard input" : input) +
+                                  " (a regular file can be identified; this input cannot be read twice); parts: " +
                                   builtInPartKeys() + "\n");
-                    std::string usage = "usage: " + std::string(kProgram) + " list --device PART [--format ";
+                    std::string usage = "usage: " + std::string(kProgram) + " list [--device PART] [--format ";
                     for (const ListingFormat& format : kListingFormats) {
                         usage += std::string(&format == &kListingFormats.front() ? "" : "|") + std::string(format.name);
                     }
-                    StandardError().write(usage + "] [-o FILE] FILE\n");
+                    diagnostics.write(usage + "] [-o FILE] FILE\n");
                     return 2;
                 }
                 std::fflush(stdout);
-                StandardError diagnostics;
                 options->names.mode = options->noNames                ? NamesChoice::Mode::None
                                       : options->names.path.empty() ? NamesChoice::Mode::Automatic
                                                                     : NamesChoice::Mode::File;
-                listFirmware(*options->part, *options->format, options->inputs.front(), options->output, diagnostics,
-                             refusal, options->names);
+                listFirmware(*choice.part, *options->format, input, options->output, diagnostics, refusal, options->names,
+                             choice.identified);
                 return 0;
             }};
 }
@@ -391,6 +413,27 @@ int writeDeviceList(ByteSink& out, bool json) {
     }
     if (json) out.write("\n]\n");
     return 0;
+}
+
+// Which parts a firmware file may be for, best first.
+Command addIdentify(CLI::App& app) {
+    struct Options {
+        std::vector<std::string> files;
+        bool json = false;
+    };
+    auto options = std::make_shared<Options>();
+    CLI::App* identify = app.add_subcommand("identify", "which parts whole Intel HEX files may be for: classes of parts "
+                                                        "the evidence cannot tell apart, best first, with the evidence");
+    identify->add_flag("--json", options->json, "one JSON array, an object per file");
+    identify->add_option("FILE", options->files, "Intel HEX files (INHX8M or INHX32), - for standard input")->required();
+    return {identify, [=](PrintSurface&) {
+                StandardError failures(prefixOf());
+                PartCatalogueOnce catalogue(&failures);
+                const PartCatalogue& parts = catalogue.get();
+                return withStandardOutput([&](ByteSink& out) {
+                    return writeIdentification(options->files, options->json, parts, out, failures);
+                });
+            }};
 }
 
 // Names an assembler or disassembler knows, into FILE.tavik.json.
@@ -489,6 +532,7 @@ int main(int argc, char** argv) {
     commands.push_back(addDevices(app));
     commands.push_back(addCheck(app));
     commands.push_back(addList(app));
+    commands.push_back(addIdentify(app));
     commands.push_back(addNames(app));
     commands.push_back(addHelp(app, commands));
     app.footer(kExitStatus);

@@ -5,6 +5,7 @@
 #include "common/json_text.h"
 #include "common/run_error.h"
 #include "firmware/load_firmware.h"
+#include "identify/identify_report.h"
 #include "listing/firmware_text.h"
 
 namespace tavik {
@@ -41,10 +42,11 @@ std::string plural(std::uint64_t n, const char* word) {
 // 2007h without a part.
 int configWordsShown(const Part* part) { return part != nullptr ? part->configWords : 1; }
 
-void writeTextSummary(const std::string& file, const Part* part, const LoadedFirmware& loaded, ByteSink& out) {
+void writeTextSummary(const std::string& file, const Part* part, const LoadedFirmware& loaded, ByteSink& out,
+                      const std::string& partNote) {
     const Firmware& firmware = loaded.firmware;
     std::string text = quotedName(file) + ": " + std::string(hexFormatTitle(firmware.format));
-    if (part != nullptr) text += ", " + std::string(part->name);
+    if (part != nullptr) text += ", " + std::string(part->name) + partNote;
     text += ": " + plural(loaded.errors, "error") + ", " + plural(loaded.warnings, "warning");
     if (loaded.notes > 0) text += ", " + plural(loaded.notes, "note");
     text += "\n";
@@ -103,17 +105,44 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
 
 }  // namespace
 
-int writeCheckReport(const std::vector<std::string>& files, const Part* part, CheckFormat format, ByteSink& out,
-                     ByteSink& failures) {
+CheckPart checkPartFor(const std::string& file, const PartHandle& given, const std::string& command,
+                       PartCatalogueOnce& catalogue) {
+    const PartChoice choice = choosePart(file, given, command, catalogue);
+    CheckPart checked{choice.part, "", "", "", choice.warnings};
+    if (given != nullptr || !choice.identification) return checked;
+    if (choice.identified) {
+        checked.summaryNote = " " + std::string(kIdentifiedNote);
+        checked.jsonFields = ", \"device_identified\": true";
+    } else {
+        checked.textAfter = "  part:    not decided (" + choice.identification->undecidedWhy +
+                            "); checked against the largest memories; the candidates, best first:\n" +
+                            candidateLines(*choice.identification);
+        checked.jsonFields = ", \"device_identified\": false, \"candidates\": " + candidatesJson(*choice.identification);
+    }
+    return checked;
+}
+
+int writeCheckReport(const std::vector<std::string>& files, const Part* givenPart, CheckFormat format, ByteSink& out,
+                     ByteSink& failures, const CheckPartChooser& choose, ByteSink* warnings) {
     bool failed = false;
     const bool json = format == CheckFormat::Json;
     if (json) out.write("[");
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& file = files[i];
         const std::string shownName = file == "-" ? "standard input" : file;
+        CheckPart chosen;
+        try {
+            if (choose) chosen = choose(file);
+        } catch (const RunError&) {
+            // the reading below fails the same way, and says so
+        }
+        for (const std::string& warning : chosen.warnings) {
+            if (warnings != nullptr) warnings->write(warning + "\n");
+        }
+        const Part* part = chosen.part != nullptr ? chosen.part.get() : givenPart;
         if (json) {
             out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonQuoted(shownName) + ", \"device\": " +
-                      (part != nullptr ? jsonQuoted(part->key) : "null") + ",\n  \"diagnostics\": [");
+                      (part != nullptr ? jsonQuoted(part->key) : "null") + chosen.jsonFields + ",\n  \"diagnostics\": [");
         }
         ReportSink sink(shownName, format, out);
         try {
@@ -124,7 +153,8 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* part, Ch
                 writeJsonSummary(part, loaded.firmware, out);
                 out.write("}");
             } else {
-                writeTextSummary(shownName, part, loaded, out);
+                writeTextSummary(shownName, part, loaded, out, chosen.summaryNote);
+                out.write(chosen.textAfter);
             }
             failed = failed || loaded.hasErrors();
         } catch (const RunError& error) {

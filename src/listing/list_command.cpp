@@ -30,7 +30,8 @@ private:
 }  // namespace
 
 void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
-                  ByteSink& diagnostics, ByteSink& report, const NamesChoice& namesChoice) {
+                  ByteSink& diagnostics, ByteSink& report, const NamesChoice& namesChoice,
+                  bool deviceIdentified) {
     const std::string shownName = input == "-" ? "standard input" : input;
     std::string namesPath = namesChoice.path;
     if (namesChoice.mode == NamesChoice::Mode::Automatic) namesPath = input == "-" ? "" : namesPathFor(input);
@@ -54,9 +55,10 @@ void listFirmware(const Part& part, const ListingFormat& format, const std::stri
             listingNames.file = namesPath;
         }
         reportNamesProblems(namesPath, namesProblems, diagnostics);
-        format.write(ListingInput{shownName, loaded.firmware, analysis, loaded.diagnostics, &report, loaded.total(),
-                                  names ? &listingNames : nullptr},
-                     out);
+        ListingInput listing{shownName, loaded.firmware, analysis, loaded.diagnostics, &report, loaded.total(),
+                             names ? &listingNames : nullptr};
+        listing.deviceIdentified = deviceIdentified;
+        format.write(listing, out);
     });
 }
 

@@ -28,6 +28,7 @@ struct NamesChoice {
 /// `names` (a names file that cannot be read, or an entry that cannot be used,
 /// is said on `diagnostics` and the listing goes on without it).
 void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
-                  ByteSink& diagnostics, ByteSink& report, const NamesChoice& names = {});
+                  ByteSink& diagnostics, ByteSink& report, const NamesChoice& names = {},
+                  bool deviceIdentified = false);
 
 }  // namespace tavik

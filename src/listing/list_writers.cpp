@@ -7,6 +7,7 @@
 
 #include "analysis/xrefs.h"
 #include "common/run_error.h"
+#include "identify/identify_report.h"
 #include "listing/firmware_text.h"
 #include "listing/listing_names.h"
 #include "listing/listing_row.h"
@@ -217,7 +218,7 @@ void fillNamedRow(const ListingInput& input, int address, ListingRow& row) {
 void writeTextListing(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware::Span span = input.firmware.programSpan();
-    out.write("; " + std::string(part.name) + ", " + quotedName(input.fileName) + " (" +
+    out.write("; " + std::string(part.name) + (input.deviceIdentified ? " " + std::string(kIdentifiedNote) : "") + ", " + quotedName(input.fileName) + " (" +
               std::string(hexFormatTitle(input.firmware.format)) + "): " + std::to_string(span.count) +
               " program word" + (span.count == 1 ? "" : "s") + namesNote(input) + "\n");
     writeTextProgram(input, out);
@@ -228,6 +229,7 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
     const Firmware& f = input.firmware;
     const Part& part = *input.analysis.part;
     out.write("{\"file\": " + jsonQuoted(input.fileName) + ", \"device\": " + jsonQuoted(part.key) +
+              (input.deviceIdentified ? ", \"device_identified\": true" : "") +
               ", \"format\": \"" + std::string(hexFormatName(f.format)) + "\", \"names\": " +
               (input.names != nullptr && !input.names->file.empty() ? jsonQuoted(input.names->file) : "null") +
               ",\n\"program\": [");

@@ -28,6 +28,7 @@ struct ListingInput {
     ByteSink* report = nullptr;
     std::uint64_t diagnosticsTotal = 0;  // all of them, `diagnostics` and those not kept
     const ListingNames* names = nullptr;  // the user's names and comments (listing_names.h), or none
+    bool deviceIdentified = false;  // the part was identified from the file, not given
 };
 
 /// fillListingRow, then the user's names and comments when the input has them.

@@ -6,6 +6,7 @@
 
 #include "analysis/xrefs.h"
 #include "common/run_error.h"
+#include "identify/identify_report.h"
 #include "listing/firmware_text.h"
 #include "listing/listing_names.h"
 #include "listing/listing_row.h"
@@ -91,7 +92,7 @@ void writeHeader(const ListingInput& input, ByteSink& out) {
     const Part& part = *input.analysis.part;
     const Firmware& f = input.firmware;
     const bool enhanced = part.enhanced();
-    std::string text = "; " + std::string(part.name) + " firmware from " + quotedName(input.fileName) + " (" +
+    std::string text = "; " + std::string(part.name) + (input.deviceIdentified ? " " + std::string(kIdentifiedNote) : "") + " firmware from " + quotedName(input.fileName) + " (" +
                        std::string(hexFormatName(f.format)) +
                        (enhanced ? "), as source that gpasm (INHX32) assembles back to the same words"
                                  : "), as source that gpasm (gpasm -a inhx8m) and MPASM assemble back to the same words") +

@@ -46,6 +46,10 @@ std::vector<std::string> ViewerSettings::partKeysFor(const std::string& path) {
     return keys;
 }
 
+bool ViewerSettings::remembersPart(const std::string& path) {
+    return settings().value(settings_key::kPartsByFile).toMap().contains(fileKey(path));
+}
+
 void ViewerSettings::rememberPart(const std::string& path, std::string_view partKey) {
     QSettings s = settings();
     QVariantMap remembered = s.value(settings_key::kPartsByFile).toMap();

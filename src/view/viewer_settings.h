@@ -30,6 +30,8 @@ public:
     /// The part keys to try for `path`, best first: the one remembered for
     /// the file, the last one chosen, the default part (empty ones left out).
     static std::vector<std::string> partKeysFor(const std::string& path);
+    /// Whether a part was ever chosen for `path`.
+    static bool remembersPart(const std::string& path);
     static void rememberPart(const std::string& path, std::string_view partKey);
     static void setLastPart(std::string_view partKey);
 

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "identify/identify_report.h"
 #include "parts/parts.h"
 #include "view/background_task.h"
 #include "view/config_panel.h"
@@ -212,6 +213,24 @@ void ViewerWindow::buildMenus() {
 
 // --- files ---------------------------------------------------------------------
 
+namespace {
+
+// The key of the part identification decides for the file; "" when it does
+// not decide, the part is one the viewer cannot show yet, or the file cannot
+// be read (opening it says why).
+std::string identifiedPartKey(const std::string& path) {
+    try {
+        PartCatalogueOnce catalogue;
+        const PartChoice choice = choosePart(path, "", "tavik-view", catalogue);
+        if (!choice.identified) return "";
+        return std::string(choice.part->key);
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+}  // namespace
+
 const Part* ViewerWindow::partNamed(const std::string& key) {
     if (const Part* part = findPart(key)) return part;
     for (const PartHandle& part : readParts_) {
@@ -228,6 +247,15 @@ const Part* ViewerWindow::partNamed(const std::string& key) {
 }
 
 const Part* ViewerWindow::partFor(const std::string& path) {
+    // A file never given a part: the part the evidence decides, said on the status bar.
+    if (!ViewerSettings::remembersPart(path)) {
+        if (const std::string identified = identifiedPartKey(path); !identified.empty()) {
+            if (const Part* part = partNamed(identified)) {
+                statusBar()->showMessage(QString::fromStdString(std::string(part->name) + " " + std::string(kIdentifiedNote)));
+                return part;
+            }
+        }
+    }
     for (const std::string& key : ViewerSettings::partKeysFor(path)) {
         if (const Part* part = partNamed(key)) return part;
     }

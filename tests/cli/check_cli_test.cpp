@@ -102,9 +102,12 @@ TEST(CliCheck, NamesAreQuotedInEveryLineAndEscapedInJson) {
     writeFile(dir.file("\xE9t\xE9.hex"), ":020000000100FD\n:00000001FF\n");
     const CliResult text = runCli(dir.path(), "check \"$(printf 'a\\nb.hex:1:1: error: forged')\"");
     EXPECT_EQ(text.status, 0) << text.err;
-    EXPECT_EQ(text.out, "'a'$'\\n''b.hex:1:1: error: forged':1:1: warning: text between records (line 1); it is not read\n"
-                        "'a'$'\\n''b.hex:1:1: error: forged': INHX8M: 0 errors, 1 warning\n"
-                        "  program: 1 word, 0000h-0000h\n  config:  not set\n  ID:      not set\n  EEPROM:  0 bytes\n");
+    // One word decides no part: the candidates follow the summary.
+    const std::string summary = "'a'$'\\n''b.hex:1:1: error: forged':1:1: warning: text between records (line 1); it is not read\n"
+                                "'a'$'\\n''b.hex:1:1: error: forged': INHX8M: 0 errors, 1 warning\n"
+                                "  program: 1 word, 0000h-0000h\n  config:  not set\n  ID:      not set\n  EEPROM:  0 bytes\n";
+    EXPECT_EQ(text.out.substr(0, summary.size()), summary);
+    EXPECT_EQ(text.out.find("  part:    not decided", summary.size()), summary.size()) << text.out;
     const CliResult json = runCli(dir.path(), "check --json \"$(printf '\\351t\\351.hex')\"");
     EXPECT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.out.rfind("[\n{\"file\": \"\\udce9t\\udce9.hex\", ", 0), 0u) << json.out;

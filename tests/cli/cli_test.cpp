@@ -201,8 +201,8 @@ TEST(Cli, WrongUsageExitsWithTwo) {
         EXPECT_EQ(result.err.rfind("tavik-cli: ", 0), 0u) << arguments << ": " << result.err;
     }
     EXPECT_TRUE(dir.entries().empty());
-    const std::string subcommands = "The subcommands are disasm, unhex, wordjoin, wordsplit, mkhex, devices, check, list, names and "
-                                    "help; 'tavik-cli help COMMAND' tells more.\n";
+    const std::string subcommands = "The subcommands are disasm, unhex, wordjoin, wordsplit, mkhex, devices, check, list, "
+                                    "identify, names and help; 'tavik-cli help COMMAND' tells more.\n";
     EXPECT_EQ(runCli(dir.path(), "").err, "tavik-cli: a subcommand is required\n" + subcommands);
     EXPECT_EQ(runCli(dir.path(), "frobnicate").err, "tavik-cli: 'frobnicate' is not a subcommand\n" + subcommands);
     EXPECT_EQ(runCli(dir.path(), "disasm --layout html").err,

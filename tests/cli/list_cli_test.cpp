@@ -38,10 +38,14 @@ TEST(CliList, TextNamesBankedRegistersBitsAndTargets) {
 
 TEST(CliList, UsageDiagnosticsAndTheExitStatus) {
     TempDir dir;
+    // Without --device the file is identified, so it must be there; standard
+    // input cannot be read twice and needs --device.
     const CliResult noDevice = runCli(dir.path(), "list x.hex");
-    EXPECT_EQ(noDevice.status, 2);
-    EXPECT_NE(noDevice.err.find("--device PART is required"), std::string::npos) << noDevice.err;
-    EXPECT_NE(noDevice.err.find("16f84, 16f84a, 16f627"), std::string::npos) << noDevice.err;
+    EXPECT_EQ(noDevice.status, 1);
+    EXPECT_NE(noDevice.err.find("x.hex: cannot open the input file"), std::string::npos) << noDevice.err;
+    const CliResult noDeviceStdin = runCli(dir.path(), "list -", ":00000001FF\n");
+    EXPECT_EQ(noDeviceStdin.status, 2);
+    EXPECT_NE(noDeviceStdin.err.find("--device PART is required for standard input (a regular file"), std::string::npos) << noDeviceStdin.err;
     EXPECT_EQ(runCli(dir.path(), "list --device 16f877 --format xml x.hex").status, 2);
     EXPECT_EQ(runCli(dir.path(), "list --device 16f8777 x.hex").status, 2);
 

@@ -1,0 +1,229 @@
+// Gathering what a file says of its part: one reading at every address, the
+// core decided first, then the cells the code touches under the bank it selects.
+#include "identify/file_facts.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "analysis/analysis.h"
+#include "analysis/enhanced_instruction.h"
+#include "firmware/read_firmware.h"
+#include "parts/gputils_part.h"
+
+namespace tavik {
+
+namespace {
+
+// A part without a register map, its memories as large as `core` allows.
+constexpr Part widestPart(std::string_view name, int programWords, int banks, CoreKind core, int configWords) {
+    Part part{};
+    part.name = name;
+    part.programWords = programWords;
+    part.eepromBytes = Firmware::kMaxEepromBytes;
+    part.banks = banks;
+    part.core = core;
+    part.configWords = configWords;
+    return part;
+}
+
+// The file is read as for an enhanced part as large as the core allows: its
+// program memory (0000h-7FFFh) then holds the classic core's ID, configuration
+// and EEPROM words too (2000h-21FFh), and its own cells those of the enhanced core.
+constexpr Part kEveryAddress = widestPart("any PIC16 mid-range part", kEnhancedMaxProgramWords, kEnhancedMaxBanks,
+                                          CoreKind::Enhanced, kEnhancedMaxConfigWords);
+
+// The largest classic part: what the bank tracking needs.
+constexpr Part kAnyClassicPart = widestPart("any classic mid-range part", Firmware::kMaxProgramWords, 4, CoreKind::Classic, 2);
+
+constexpr int kClassicConfig2Address = kConfigAddress + 1;
+constexpr int kStatusFile = 0x03;
+constexpr int kBsrFile = 0x08;  // the enhanced core's BSR, in every bank
+
+class CountingSink final : public DiagnosticSink {
+public:
+    void report(Diagnostic d) override { errors = errors || d.severity() == Severity::Error; }
+    bool errors = false;
+};
+
+// The 14-bit value of a cell, read as a program word (the configuration words
+// of some compilers carry bits 14-15, which the chip does not keep); -1 when unset.
+int cellValue(const Firmware& f, int address) {
+    const auto a = static_cast<std::size_t>(address);
+    if (f.program[a].isSet()) return f.program[a].value;
+    if (f.wideProgram[a].isSet()) return f.wideProgram[a].value & kMaxWordValue;
+    return -1;
+}
+
+int cellValue(const FirmwareCell& cell) { return cell.isSet() ? cell.value : -1; }
+
+bool enhancedCellsSet(const Firmware& f) {
+    if (f.hasId() || f.deviceId.isSet() || f.eepromCount() > 0) return true;
+    for (int i = 0; i < kEnhancedMaxConfigWords; ++i) {
+        if (f.configWord(i).isSet()) return true;
+    }
+    return false;
+}
+
+// Words that only the enhanced core writes so: an instruction of its own
+// where the classic core has none, or has one an assembler never writes so.
+// The erased word, 3FFFh, counts for neither.
+bool enhancedOnly(std::uint16_t word) {
+    if (word == kErasedWord) return false;
+    const Instruction enhanced = decodeEnhancedInstruction(word);
+    if (enhanced.op() == Op::Invalid || !enhanced.isCanonical()) return false;
+    const Instruction classic = decodeInstruction(word);
+    return classic.op() == Op::Invalid || !classic.isCanonical();
+}
+
+bool classicBankIdiom(std::uint16_t word) {
+    const Instruction in = decodeInstruction(word);
+    return (in.op() == Op::Bsf || in.op() == Op::Bcf) && in.file == kStatusFile && in.bit >= 5;
+}
+
+// The classic core: the analysis follows the flow and the bank bits of STATUS.
+void classicAccesses(const Firmware& whole, FileFacts& facts) {
+    Firmware classic;
+    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = whole.program[static_cast<std::size_t>(a)];
+    const Analysis analysis = analyse(classic, kAnyClassicPart, facts.damaged);
+    for (int a = 0; a < analysis.size(); ++a) {
+        const AnalysedWord& w = analysis.at(a);
+        if (!w.set) continue;
+        if (w.targetKnowledge == TargetKnowledge::Known && w.target >= 0) facts.lastKnownTarget = std::max(facts.lastKnownTarget, w.target);
+        if (!w.in.hasFile() || w.in.file == 0) continue;  // INDF reaches what FSR says
+        CellAccess access;
+        access.address7 = w.in.file;
+        if ((w.state.statusKnown & kRp0) != 0) {
+            access.bankKnown |= 1;
+            access.bank |= (w.state.status & kRp0) != 0 ? 1 : 0;
+        }
+        if ((w.state.statusKnown & kRp1) != 0) {
+            access.bankKnown |= 2;
+            access.bank |= (w.state.status & kRp1) != 0 ? 2 : 0;
+        }
+        facts.accesses.push_back(access);
+    }
+}
+
+// The enhanced core: BSR follows MOVLB along straight-line code; a word that
+// a branch reaches, or that follows a call, a jump or a return, starts with
+// BSR unknown (0 at the reset vector).
+void enhancedAccesses(FileFacts& facts) {
+    const int end = facts.lastProgramWord + 1;
+    std::vector<bool> target(static_cast<std::size_t>(std::max(end, 0)), false);
+    for (int a = 0; a < end; ++a) {
+        if (facts.program[static_cast<std::size_t>(a)] < 0) continue;
+        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(facts.program[static_cast<std::size_t>(a)]));
+        int to = -1;
+        if (in.op() == Op::Call || in.op() == Op::Goto) to = in.address;  // within the page; enough to mark joins
+        if (in.op() == Op::Bra) to = braTarget(a, in);
+        if (to >= 0 && to < end) target[static_cast<std::size_t>(to)] = true;
+    }
+    int bsr = 0;  // -1 unknown
+    for (int a = 0; a < end; ++a) {
+        const int value = facts.program[static_cast<std::size_t>(a)];
+        if (value < 0) {
+            bsr = -1;
+            continue;
+        }
+        if (target[static_cast<std::size_t>(a)] && a != 0) bsr = -1;
+        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(value));
+        if (in.hasFile() && in.file != 0 && in.file != 1) {  // INDF0 and INDF1 reach what FSR says
+            CellAccess access;
+            access.address7 = in.file;
+            if (bsr >= 0) {
+                access.bankKnown = 0x1F;
+                access.bank = static_cast<std::uint8_t>(bsr);
+            }
+            facts.accesses.push_back(access);
+        }
+        switch (in.op()) {
+        case Op::Movlb: bsr = in.offset; break;
+        case Op::Call: case Op::Callw: case Op::Goto: case Op::Bra: case Op::Brw:
+        case Op::Return: case Op::Retlw: case Op::Retfie: case Op::Reset:
+            bsr = -1;
+            break;
+        default:
+            if (in.hasFile() && in.file == kBsrFile) bsr = -1;
+            break;
+        }
+    }
+}
+
+}  // namespace
+
+FileFacts readFileFacts(ByteSource& input) {
+    CountingSink sink;
+    const Firmware f = readFirmware(input, &kEveryAddress, sink);
+    FileFacts facts;
+    facts.damaged = sink.errors;
+    if (!f.builtFor.empty()) facts.builtFor = partKey(f.builtFor);
+
+    // The core: where the configuration stands decides; else the code.
+    const bool classicConfig = cellValue(f, kConfigAddress) >= 0 || cellValue(f, kClassicConfig2Address) >= 0;
+    const bool enhancedCells = enhancedCellsSet(f);
+    bool beyondClassic = false;  // program words where the classic core has nothing
+    for (int a = kEepromFirstAddress + Firmware::kMaxEepromBytes; a < kEnhancedMaxProgramWords && !beyondClassic; ++a) {
+        beyondClassic = cellValue(f, a) >= 0;
+    }
+    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
+        const int value = cellValue(f, a);
+        if (value < 0) continue;
+        facts.enhancedOnlyWords += enhancedOnly(static_cast<std::uint16_t>(value)) ? 1 : 0;
+        facts.classicBankWords += classicBankIdiom(static_cast<std::uint16_t>(value)) ? 1 : 0;
+    }
+    const auto words = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? " word" : " words"); };
+    if (enhancedCells && !classicConfig) {
+        facts.core = CoreKind::Enhanced;
+        facts.coreSure = true;
+        facts.coreReason = "ID, configuration or EEPROM at the enhanced core's addresses (8000h on)";
+    } else if (beyondClassic && !classicConfig) {
+        facts.core = CoreKind::Enhanced;
+        facts.coreSure = true;
+        facts.coreReason = "program words beyond 2200h, more than the classic core has";
+    } else if (classicConfig && !enhancedCells && !beyondClassic) {
+        facts.core = CoreKind::Classic;
+        facts.coreSure = true;
+        facts.coreReason = "configuration at 2007h";
+    } else if (facts.enhancedOnlyWords > facts.classicBankWords) {
+        facts.core = CoreKind::Enhanced;
+        facts.coreReason = words(facts.enhancedOnlyWords, "enhanced-only instruction") + " (MOVLB, MOVLP, BRA, MOVIW ...)";
+    } else {
+        facts.core = CoreKind::Classic;
+        facts.coreReason = facts.classicBankWords > 0 ? words(facts.classicBankWords, "STATUS bank-bit") + " (the classic bank idiom)"
+                                                      : "no sign of the enhanced core";
+    }
+
+    const bool enhanced = facts.core == CoreKind::Enhanced;
+    const int programWords = enhanced ? kEnhancedMaxProgramWords : Firmware::kMaxProgramWords;
+    facts.program.assign(static_cast<std::size_t>(programWords), -1);
+    for (int a = 0; a < programWords; ++a) {
+        const int value = cellValue(f, a);
+        if (value < 0) continue;
+        facts.program[static_cast<std::size_t>(a)] = value;
+        facts.lastProgramWord = a;
+        ++facts.programCount;
+    }
+    if (enhanced) {
+        for (int i = 0; i < kEnhancedMaxConfigWords; ++i) facts.config[static_cast<std::size_t>(i)] = cellValue(f.configWord(i));
+        facts.hasId = f.hasId();
+        for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
+            if (f.eeprom[static_cast<std::size_t>(n)].isSet()) facts.lastEepromByte = n;
+        }
+        enhancedAccesses(facts);
+    } else {
+        facts.config[0] = cellValue(f, kConfigAddress);
+        facts.config[1] = cellValue(f, kClassicConfig2Address);
+        for (int i = 0; i < kIdWords; ++i) facts.hasId = facts.hasId || cellValue(f, kIdFirstAddress + i) >= 0;
+        for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
+            if (cellValue(f, kEepromFirstAddress + n) >= 0) facts.lastEepromByte = n;
+        }
+        classicAccesses(f, facts);
+    }
+    std::sort(facts.accesses.begin(), facts.accesses.end(), [](const CellAccess& a, const CellAccess& b) {
+        return std::tie(a.address7, a.bankKnown, a.bank) < std::tie(b.address7, b.bankKnown, b.bank);
+    });
+    facts.accesses.erase(std::unique(facts.accesses.begin(), facts.accesses.end()), facts.accesses.end());
+    return facts;
+}
+
+}  // namespace tavik

@@ -1,0 +1,157 @@
+// Writing what identification finds, and choosing the part for list and check.
+#include "identify/identify_report.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "common/atomic_output.h"
+#include "common/byte_source.h"
+#include "common/json_text.h"
+#include "common/run_error.h"
+
+namespace tavik {
+
+namespace {
+
+constexpr std::size_t kEvidenceShown = 3;   // on a text line: the heaviest
+constexpr std::size_t kBetterNamed = 3;     // classes a warning names
+
+std::string shown(const std::string& file) { return file == "-" ? "standard input" : file; }
+
+std::string coreName(CoreKind core) { return core == CoreKind::Enhanced ? "enhanced" : "classic"; }
+
+std::string scoreText(double score) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", score);
+    return text;
+}
+
+std::string evidenceText(const Evidence& e) { return std::string(e.weight < 0 ? "-" : "+") + e.text; }
+
+// "PIC16F628A (identified; give --device to choose)" or why not.
+std::string verdictLine(const std::string& file, const Identification& identification) {
+    if (identification.decided) {
+        return quotedName(file) + ": " + identification.chosen()->name + " " + std::string(kIdentifiedNote) + "\n";
+    }
+    return quotedName(file) + ": not decided (" + identification.undecidedWhy + "); give --device\n";
+}
+
+FileFacts factsOf(const std::string& file) {
+    ByteSource input(file);
+    return readFileFacts(input);
+}
+
+std::string betterList(const std::vector<const PartClass*>& better) {
+    std::string text;
+    for (const PartClass* c : better) text += (text.empty() ? "" : ", ") + c->partList();
+    return text;
+}
+
+}  // namespace
+
+const PartCatalogue& PartCatalogueOnce::get() {
+    if (!catalogue_) {
+        catalogue_ = loadPartCatalogue(gputilsFolders(), [this](const std::string& fault) {
+            if (errors_ != nullptr) errors_->write(fault + "\n");
+        });
+    }
+    return *catalogue_;
+}
+
+std::string candidateLines(const Identification& identification) {
+    std::string text;
+    for (std::size_t i = 0; i < identification.classes.size() && i < kMaxCandidates; ++i) {
+        const PartClass& c = identification.classes[i];
+        text += "  " + std::to_string(i + 1) + ". " + c.partList() + "  " + coreName(c.core) + "  " + scoreText(c.score) + "  ";
+        for (std::size_t e = 0; e < c.evidence.size() && e < kEvidenceShown; ++e) {
+            text += (e > 0 ? "; " : "") + evidenceText(c.evidence[e]);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+std::string candidatesJson(const Identification& identification) {
+    std::string text = "[";
+    for (std::size_t i = 0; i < identification.classes.size() && i < kMaxCandidates; ++i) {
+        const PartClass& c = identification.classes[i];
+        text += std::string(i > 0 ? "," : "") + "\n    {\"parts\": [";
+        for (std::size_t p = 0; p < c.parts.size(); ++p) text += (p > 0 ? ", " : "") + jsonQuoted(c.parts[p]->key);
+        text += "], \"core\": \"" + coreName(c.core) + "\", \"score\": " + scoreText(c.score) + ", \"evidence\": [";
+        for (std::size_t e = 0; e < c.evidence.size(); ++e) text += (e > 0 ? ", " : "") + jsonQuoted(evidenceText(c.evidence[e]));
+        text += "]}";
+    }
+    return text + (identification.classes.empty() ? "]" : "\n  ]");
+}
+
+int writeIdentification(const std::vector<std::string>& files, bool json, const PartCatalogue& catalogue, ByteSink& out,
+                        ByteSink& errors) {
+    int status = 0;
+    bool first = true;
+    if (json) out.write("[");
+    for (const std::string& file : files) {
+        Identification identification;
+        try {
+            identification = identify(factsOf(file), catalogue);
+        } catch (const RunError& error) {
+            errors.write(std::string(error.what()) + "\n");
+            status = 1;
+            continue;
+        }
+        if (json) {
+            out.write(std::string(first ? "\n" : ",\n") + "  {\"file\": " + jsonQuoted(shown(file)) + ", \"identified\": " +
+                      (identification.decided ? jsonQuoted(identification.chosen()->key) : std::string("null")) +
+                      ", \"candidates\": " + candidatesJson(identification) + "}");
+        } else {
+            out.write(verdictLine(shown(file), identification) + candidateLines(identification));
+        }
+        first = false;
+    }
+    if (json) out.write(first ? "]\n" : "\n]\n");
+    return status;
+}
+
+PartChoice choosePart(const std::string& file, const PartHandle& given, const std::string& command,
+                      PartCatalogueOnce& catalogue) {
+    PartChoice choice;
+    // Only a regular file can be read twice, once to identify and once to read.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(file, error).type();
+    const bool twice = file != "-" && (type == std::filesystem::file_type::regular ||
+                                       type == std::filesystem::file_type::not_found);  // reading it says it is missing
+    if (given != nullptr) {
+        choice.part = given;
+        if (choice.part == nullptr || !twice) return choice;
+        FileFacts facts;
+        try {
+            facts = factsOf(file);
+        } catch (const RunError&) {
+            return choice;  // the command's own reading says what is wrong with the file
+        }
+        // The strong evidence needs only the part itself; the others are read
+        // only when there is some, to name the better ones.
+        PartCatalogue alone;
+        alone.parts.push_back(summarisePart(*choice.part));
+        alone.count();
+        const std::vector<Evidence> against = strongEvidenceAgainst(facts, alone, alone.parts.front());
+        if (against.empty()) return choice;
+        std::string reasons;
+        for (std::size_t i = 0; i < against.size() && i < kEvidenceShown; ++i) reasons += (i > 0 ? "; " : "") + against[i].text;
+        choice.identification = identify(facts, catalogue.get());
+        const std::string better = betterList(betterClasses(*choice.identification, choice.part->key, kBetterNamed));
+        choice.warnings.push_back(command + ": " + quotedName(shown(file)) + ": warning: the file does not fit the " +
+                                  std::string(choice.part->name) + ": " + reasons +
+                                  (better.empty() ? std::string() : "; better: " + better) +
+                                  " (" + command.substr(0, command.find(' ')) + " identify tells more); going on with the " + std::string(choice.part->name));
+        return choice;
+    }
+    if (!twice) return choice;
+    choice.identification = identify(factsOf(file), catalogue.get());
+    if (const PartSummary* chosen = choice.identification->chosen()) {
+        choice.part = lookupPart(chosen->key);
+        choice.identified = choice.part != nullptr;
+    }
+    return choice;
+}
+
+}  // namespace tavik
