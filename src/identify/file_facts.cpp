@@ -7,7 +7,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/enhanced_instruction.h"
-#include "firmware/read_firmware.h"
+#include "firmware/load_firmware.h"
 #include "parts/gputils_part.h"
 
 namespace tavik {
@@ -38,12 +38,6 @@ constexpr Part kAnyClassicPart = widestPart("any classic mid-range part", Firmwa
 constexpr int kClassicConfig2Address = kConfigAddress + 1;
 constexpr int kStatusFile = 0x03;
 constexpr int kBsrFile = 0x08;  // the enhanced core's BSR, in every bank
-
-class CountingSink final : public DiagnosticSink {
-public:
-    void report(Diagnostic d) override { errors = errors || d.severity() == Severity::Error; }
-    bool errors = false;
-};
 
 // The 14-bit value of a cell, read as a program word (the configuration words
 // of some compilers carry bits 14-15, which the chip does not keep); -1 when unset.
@@ -152,10 +146,10 @@ void enhancedAccesses(FileFacts& facts) {
 }  // namespace
 
 FileFacts readFileFacts(ByteSource& input) {
-    CountingSink sink;
-    const Firmware f = readFirmware(input, &kEveryAddress, sink);
+    const LoadedFirmware loaded = loadFirmware(input, &kEveryAddress);
+    const Firmware& f = loaded.firmware;
     FileFacts facts;
-    facts.damaged = sink.errors;
+    facts.damaged = loaded.hasErrors();
     if (!f.builtFor.empty()) facts.builtFor = partKey(f.builtFor);
 
     // The core: where the configuration stands decides; else the code.

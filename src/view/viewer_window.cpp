@@ -221,7 +221,7 @@ namespace {
 std::string identifiedPartKey(const std::string& path) {
     try {
         PartCatalogueOnce catalogue;
-        const PartChoice choice = choosePart(path, "", "tavik-view", catalogue);
+        const PartChoice choice = choosePart(path, nullptr, "tavik-view", catalogue);
         if (!choice.identified) return "";
         return std::string(choice.part->key);
     } catch (const std::exception&) {
