@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Do two builds of tavik-cli write the same bytes? Compares, byte for byte,
 # output, messages and exit status of `check` (text and --json, with and
-# without --device, one file and all at once) on every tests/data/*.hex and
+# without --device, one file and all at once, with parts a file does not
+# fit) on every tests/data/*.hex and
 # the programs gpasm builds from the other tests/data/*.asm, of `devices`
 # (text and --json, with gputils' part files and without), and of the usage
 # errors and failures of check and list (no or a wrong --device, a wrong
@@ -26,6 +27,16 @@ for hex in "${inputs[@]}"; do
     for json in "" --json; do
         same -- check $json "$hex"
         [ -n "$device" ] && same -- check $json --device "$device" "$hex"
+    done
+done
+# Parts given that a file may not fit (another size, another core): the
+# wrong-part warnings of check and list, or their absence.
+for hex in "${inputs[@]}"; do
+    for device in 16f84 16f877a 16f1938; do
+        for json in "" --json; do
+            same -- check $json --device "$device" "$hex"
+        done
+        same -- list --device "$device" "$hex"
     done
 done
 for json in "" --json; do

@@ -61,6 +61,7 @@ struct Tracked {
 struct CoreModel {
     std::span<const Tracked> tracked;
     bool enhanced;
+    int chunks;  // eight-slot chunks holding every tracked slot
 };
 
 constexpr std::array<Tracked, 3> kClassicTracked{{
@@ -77,8 +78,8 @@ constexpr std::array<Tracked, 7> kEnhancedTracked{{
     {kWreg, kSlotW, 0, 8, false},
     {kPclath, kSlotPclath, 0, 7, true},
 }};
-constexpr CoreModel kClassicModel{kClassicTracked, false};
-constexpr CoreModel kEnhancedModel{kEnhancedTracked, true};
+constexpr CoreModel kClassicModel{kClassicTracked, false, 4};
+constexpr CoreModel kEnhancedModel{kEnhancedTracked, true, kSlots / 8};
 
 const Tracked* trackedOf(const CoreModel& m, int file) {
     for (const Tracked& t : m.tracked) {
@@ -484,9 +485,11 @@ void putChunk(Bits& s, int n, std::uint64_t bytes) { std::memcpy(s.data() + n * 
 // 01h in each byte that is not zero, 00h in each that is.
 std::uint64_t nonZeroBytes(std::uint64_t x) { return ((((x & kLow7) + kLow7) | x) & kHigh) >> 7; }
 
-Bits joinBits(const Bits& a, const Bits& b) {
-    Bits j;
-    for (int n = 0; n < kSlots / 8; ++n) {
+// Only the first `chunks` eight-slot chunks: the classic core tracks
+// nothing beyond slot 31, so its later chunks stay zero.
+Bits joinBits(int chunks, const Bits& a, const Bits& b) {
+    Bits j{};
+    for (int n = 0; n < chunks; ++n) {
         const std::uint64_t x = chunk(a, n);
         const std::uint64_t differ = nonZeroBytes(x ^ chunk(b, n)) * 0xFF;
         putChunk(j, n, x & ~differ);
@@ -504,19 +507,20 @@ constexpr Bits kCopies = [] {
 // f after g: what f gives when its entry slots hold what g gives. Eight
 // slots at a time: a slot f keeps takes g's slot, a known or unknown slot
 // stays; only a slot that copies another one is looked up.
-Bits compose(const Bits& f, const Bits& g) {
-    Bits r;
-    bool other = false;
-    for (int n = 0; n < kSlots / 8; ++n) {
+Bits compose(int chunks, const Bits& f, const Bits& g) {
+    Bits r{};
+    unsigned others = 0;  // the chunks holding a slot that copies another one
+    for (int n = 0; n < chunks; ++n) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         const std::uint64_t x = chunk(f, n);
         const std::uint64_t copies = ((x + 0x7D7D7D7D7D7D7D7Dull) & kHigh) >> 7;  // 01h where a slot is kCopy or above
         const std::uint64_t kept = (nonZeroBytes(x ^ chunk(kCopies, n)) ^ kOnes) * 0xFF;
         putChunk(r, n, (chunk(g, n) & kept) | (x & (copies ^ kOnes) * 0xFF));
-        if ((copies * 0xFF & ~kept) != 0) other = true;
+        if ((copies * 0xFF & ~kept) != 0) others |= 1u << n;
     }
-    if (other) {
-        for (int i = 0; i < kSlots; ++i) {
+    for (; others != 0; others &= others - 1) {
+        const int n = std::countr_zero(others);
+        for (int i = n * 8; i < n * 8 + 8; ++i) {
             const std::uint8_t slot = f[static_cast<std::size_t>(i)];
             if (slot >= kCopy && slot != kCopy + i) r[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(slot - kCopy)];
         }
@@ -528,9 +532,9 @@ Bits unknownBits() { return Bits{}; }
 
 // Every slot as it was on entry, except those the state knows for sure (a
 // state of known bits: slots hold 0, 1 or 2).
-Bits entryBits(const Bits& known) {
-    Bits r;
-    for (int n = 0; n < kSlots / 8; ++n) {
+Bits entryBits(int chunks, const Bits& known) {
+    Bits r{};
+    for (int n = 0; n < chunks; ++n) {
         const std::uint64_t x = chunk(known, n);
         const std::uint64_t set = nonZeroBytes(x) * 0xFF;
         putChunk(r, n, (x & set) | (chunk(kCopies, n) & ~set));
@@ -736,7 +740,7 @@ public:
                 Bits agreed = unknownBits();
                 for (int a = 0; a < n_ && !model_.enhanced; ++a) {
                     if (!seen(a)) continue;
-                    agreed = any ? joinBits(agreed, state(a)) : state(a);
+                    agreed = any ? joinBits(chunks_, agreed, state(a)) : state(a);
                     any = true;
                 }
                 interruptEntry_ = entry;
@@ -1027,7 +1031,7 @@ private:
         const Bits& after = node(p).after;
         bool any = false;
         auto add = [&](const Bits& s) {
-            out = any ? joinBits(out, s) : s;
+            out = any ? joinBits(chunks_, out, s) : s;
             any = true;
         };
         for (int i = 0; i < flow.nextCount; ++i) {
@@ -1038,7 +1042,7 @@ private:
             } else if (flow.callee < 0) {
                 add(unknownBits());  // a routine the analysis cannot follow
             } else if (returns(flow.callee)) {
-                add(compose(summary(flow.callee), after));
+                add(compose(chunks_, summary(flow.callee), after));
             }
         }
         if (flow.jump == b || (flow.call && flow.callee == b)) add(after);
@@ -1061,7 +1065,7 @@ private:
             const int p = edgeFrom_[static_cast<std::size_t>(e)];
             if (!seen(p) || word(p).state.reached != !shadow_) continue;
             if (!contribution(p, a, c)) continue;
-            s = any ? joinBits(s, c) : c;
+            s = any ? joinBits(chunks_, s, c) : c;
             any = true;
         }
         if (!any) return;
@@ -1069,7 +1073,7 @@ private:
             // Recomputed, so that a routine's summary seen early does not
             // stay in a return point; after many changes only joined, so
             // that it settles.
-            if (nodes_[i].updates > kRecomputeLimit) s = joinBits(state(a), s);
+            if (nodes_[i].updates > kRecomputeLimit) s = joinBits(chunks_, state(a), s);
             if (s == state(a)) return;
             if (nodes_[i].updates <= kRecomputeLimit) ++nodes_[i].updates;
         } else {
@@ -1079,7 +1083,7 @@ private:
         state(a) = s;
         const bool powerDownSet = noSleep_ && !shadow_;
         nodes_[i].after = step(word(a).in, s, model_, powerDownSet);
-        nodes_[i].own = step(word(a).in, entryBits(s), model_, powerDownSet);
+        nodes_[i].own = step(word(a).in, entryBits(chunks_, s), model_, powerDownSet);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a);
         nodes_[i].flow = flow;
@@ -1108,14 +1112,14 @@ private:
         bool any = false;
         Bits result{};
         auto add = [&](const Bits& s) {
-            result = any ? joinBits(result, s) : s;
+            result = any ? joinBits(chunks_, result, s) : s;
             any = true;
         };
         auto take = [&](int b, const Bits& before) {
             if (!valid(b)) {
                 add(unknownBits());
             } else if (returns(b)) {
-                add(compose(summary(b), before));
+                add(compose(chunks_, summary(b), before));
             }
         };
         if (flow.returns) add(own);
@@ -1126,7 +1130,7 @@ private:
             const int b = flow.next[static_cast<std::size_t>(i)];
             if (flow.call && flow.callee >= 0) {
                 if (!returns(flow.callee)) continue;  // not returned (yet)
-                take(b, compose(summary(flow.callee), own));
+                take(b, compose(chunks_, summary(flow.callee), own));
             } else if (flow.call) {
                 take(b, unknownBits());
             } else {
@@ -1136,7 +1140,7 @@ private:
         if (!any) return;
         const auto i = static_cast<std::size_t>(a);
         if (returns(a)) {
-            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits(summary(a), result);
+            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits(chunks_, summary(a), result);
             if (result == summary(a)) return;
             if (nodes_[i].summaryUpdates <= kRecomputeLimit) ++nodes_[i].summaryUpdates;
         }
@@ -1289,6 +1293,7 @@ private:
 
     const Part& part_;
     const CoreModel& model_;
+    int chunks_ = model_.chunks;
     std::uint8_t pclathBits_ = kPclathBits;
     std::vector<int> programReads_;
     bool damaged_ = false;
@@ -1314,7 +1319,7 @@ private:
 FlowState joinStates(const FlowState& a, const FlowState& b) {
     if (!a.reached) return b;
     if (!b.reached) return a;
-    return toFlowState(joinBits(fromFlowState(a), fromFlowState(b)), true);
+    return toFlowState(joinBits(kSlots / 8, fromFlowState(a), fromFlowState(b)), true);
 }
 
 FlowState stepState(const Instruction& in, FlowState s, CoreKind core) {

@@ -337,8 +337,22 @@ Command addList(CLI::App& app) {
                 StandardError diagnostics;
                 const std::string& input = options->inputs.front();
                 PartCatalogueOnce catalogue(&refusal);
-                const PartChoice choice = choosePart(input, options->part, std::string(kProgram) + " list", catalogue);
-                for (const std::string& warning : choice.warnings) diagnostics.write(warning + "\n");
+                const std::string command = std::string(kProgram) + " list";
+                // A part given is weighed against the file from the listing's own reading.
+                PartChoice choice;
+                if (options->part != nullptr) {
+                    choice.part = options->part;
+                } else {
+                    choice = choosePart(input, nullptr, command, catalogue);
+                }
+                BeforeDiagnostics warnGiven;
+                if (options->part != nullptr) {
+                    warnGiven = [&](const LoadedFirmware* loaded, const Analysis* analysis) {
+                        for (const std::string& warning : givenPartWarnings(input, *options->part, command, catalogue, loaded, analysis)) {
+                            diagnostics.write(warning + "\n");
+                        }
+                    };
+                }
                 if (choice.part == nullptr) {
                     if (choice.identification) {
                         refusal.write(quotedName(input) + ": which part the file is for is not decided (" +
@@ -361,7 +375,7 @@ Command addList(CLI::App& app) {
                                       : options->names.path.empty() ? NamesChoice::Mode::Automatic
                                                                     : NamesChoice::Mode::File;
                 listFirmware(*choice.part, *options->format, input, options->output, diagnostics, refusal, options->names,
-                             choice.identified);
+                             choice.identified, warnGiven);
                 return 0;
             }};
 }

@@ -3,6 +3,7 @@
 #include "identify/file_facts.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "analysis/analysis.h"
@@ -74,11 +75,31 @@ bool classicBankIdiom(std::uint16_t word) {
     return (in.op() == Op::Bsf || in.op() == Op::Bcf) && in.file == kStatusFile && in.bit >= 5;
 }
 
+// Adds an access the first time it is met: most accesses repeat, so a bit
+// per possible one keeps the list short before it is sorted.
+void addAccess(FileFacts& facts, std::vector<bool>& seen, const CellAccess& access) {
+    if (access.address7 < 0x80 && access.bankKnown < 0x40 && access.bank < 0x40) {
+        const std::size_t key = (std::size_t{access.address7} << 12) | (std::size_t{access.bankKnown} << 6) | access.bank;
+        if (seen[key]) return;
+        seen[key] = true;
+    }
+    facts.accesses.push_back(access);
+}
+
+std::vector<bool> noAccessSeen() { return std::vector<bool>(std::size_t{0x80} << 12); }
+
 // The classic core: the analysis follows the flow and the bank bits of STATUS.
-void classicAccesses(const Firmware& whole, FileFacts& facts) {
-    Firmware classic;
-    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = whole.program[static_cast<std::size_t>(a)];
-    const Analysis analysis = analyse(classic, kAnyClassicPart, facts.damaged);
+// `done`, when not null, is that analysis already made.
+void classicAccesses(const Firmware& whole, FileFacts& facts, const Analysis* done) {
+    std::optional<Analysis> own;
+    if (done == nullptr) {
+        Firmware classic;
+        for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = whole.program[static_cast<std::size_t>(a)];
+        own = analyse(classic, kAnyClassicPart, facts.damaged);
+        done = &*own;
+    }
+    const Analysis& analysis = *done;
+    std::vector<bool> seen = noAccessSeen();
     for (int a = 0; a < analysis.size(); ++a) {
         const AnalysedWord& w = analysis.at(a);
         if (!w.set) continue;
@@ -94,7 +115,7 @@ void classicAccesses(const Firmware& whole, FileFacts& facts) {
             access.bankKnown |= 2;
             access.bank |= (w.state.status & kRp1) != 0 ? 2 : 0;
         }
-        facts.accesses.push_back(access);
+        addAccess(facts, seen, access);
     }
 }
 
@@ -113,6 +134,7 @@ void enhancedAccesses(FileFacts& facts) {
         if (to >= 0 && to < end) target[static_cast<std::size_t>(to)] = true;
     }
     int bsr = 0;  // -1 unknown
+    std::vector<bool> seen = noAccessSeen();
     for (int a = 0; a < end; ++a) {
         const int value = facts.program[static_cast<std::size_t>(a)];
         if (value < 0) {
@@ -128,7 +150,7 @@ void enhancedAccesses(FileFacts& facts) {
                 access.bankKnown = 0x1F;
                 access.bank = static_cast<std::uint8_t>(bsr);
             }
-            facts.accesses.push_back(access);
+            addAccess(facts, seen, access);
         }
         switch (in.op()) {
         case Op::Movlb: bsr = in.offset; break;
@@ -143,13 +165,11 @@ void enhancedAccesses(FileFacts& facts) {
     }
 }
 
-}  // namespace
-
-FileFacts readFileFacts(ByteSource& input) {
-    const LoadedFirmware loaded = loadFirmware(input, &kEveryAddress);
-    const Firmware& f = loaded.firmware;
+// The facts of a file as read at every address (`f`, shaped as a reading for
+// kEveryAddress gives it); `classicAnalysis` as classicAccesses takes it.
+FileFacts gatherFacts(const Firmware& f, bool damaged, const Analysis* classicAnalysis) {
     FileFacts facts;
-    facts.damaged = loaded.hasErrors();
+    facts.damaged = damaged;
     if (!f.builtFor.empty()) facts.builtFor = partKey(f.builtFor);
 
     // The core: where the configuration stands decides; else the code.
@@ -158,12 +178,6 @@ FileFacts readFileFacts(ByteSource& input) {
     bool beyondClassic = false;  // program words where the classic core has nothing
     for (int a = kEepromFirstAddress + Firmware::kMaxEepromBytes; a < kEnhancedMaxProgramWords && !beyondClassic; ++a) {
         beyondClassic = cellValue(f, a) >= 0;
-    }
-    for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
-        const int value = cellValue(f, a);
-        if (value < 0) continue;
-        facts.enhancedOnlyWords += enhancedOnly(static_cast<std::uint16_t>(value)) ? 1 : 0;
-        facts.classicBankWords += classicBankIdiom(static_cast<std::uint16_t>(value)) ? 1 : 0;
     }
     const auto words = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? " word" : " words"); };
     if (enhancedCells && !classicConfig) {
@@ -178,13 +192,22 @@ FileFacts readFileFacts(ByteSource& input) {
         facts.core = CoreKind::Classic;
         facts.coreSure = true;
         facts.coreReason = "configuration at 2007h";
-    } else if (facts.enhancedOnlyWords > facts.classicBankWords) {
-        facts.core = CoreKind::Enhanced;
-        facts.coreReason = words(facts.enhancedOnlyWords, "enhanced-only instruction") + " (MOVLB, MOVLP, BRA, MOVIW ...)";
     } else {
-        facts.core = CoreKind::Classic;
-        facts.coreReason = facts.classicBankWords > 0 ? words(facts.classicBankWords, "STATUS bank-bit") + " (the classic bank idiom)"
-                                                      : "no sign of the enhanced core";
+        // Where the words stand does not decide: the code does.
+        for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
+            const int value = cellValue(f, a);
+            if (value < 0) continue;
+            facts.enhancedOnlyWords += enhancedOnly(static_cast<std::uint16_t>(value)) ? 1 : 0;
+            facts.classicBankWords += classicBankIdiom(static_cast<std::uint16_t>(value)) ? 1 : 0;
+        }
+        if (facts.enhancedOnlyWords > facts.classicBankWords) {
+            facts.core = CoreKind::Enhanced;
+            facts.coreReason = words(facts.enhancedOnlyWords, "enhanced-only instruction") + " (MOVLB, MOVLP, BRA, MOVIW ...)";
+        } else {
+            facts.core = CoreKind::Classic;
+            facts.coreReason = facts.classicBankWords > 0 ? words(facts.classicBankWords, "STATUS bank-bit") + " (the classic bank idiom)"
+                                                          : "no sign of the enhanced core";
+        }
     }
 
     const bool enhanced = facts.core == CoreKind::Enhanced;
@@ -211,13 +234,45 @@ FileFacts readFileFacts(ByteSource& input) {
         for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
             if (cellValue(f, kEepromFirstAddress + n) >= 0) facts.lastEepromByte = n;
         }
-        classicAccesses(f, facts);
+        classicAccesses(f, facts, classicAnalysis);
     }
     std::sort(facts.accesses.begin(), facts.accesses.end(), [](const CellAccess& a, const CellAccess& b) {
         return std::tie(a.address7, a.bankKnown, a.bank) < std::tie(b.address7, b.bankKnown, b.bank);
     });
     facts.accesses.erase(std::unique(facts.accesses.begin(), facts.accesses.end()), facts.accesses.end());
     return facts;
+}
+
+}  // namespace
+
+FileFacts readFileFacts(ByteSource& input) {
+    const LoadedFirmware loaded = loadFirmware(input, &kEveryAddress);
+    return gatherFacts(loaded.firmware, loaded.hasErrors(), nullptr);
+}
+
+FileFacts fileFactsOf(const LoadedFirmware& loaded, const Part& part, const Analysis* analysis) {
+    // A reading for an enhanced part keeps every cell where a reading at
+    // every address keeps it; one for a classic part keeps the ID,
+    // configuration and EEPROM words apart, which the wider reading holds as
+    // program words (2000h-21FFh).
+    if (part.enhanced()) return gatherFacts(loaded.firmware, false, nullptr);
+    const Firmware& read = loaded.firmware;
+    Firmware whole;
+    whole.program.resize(static_cast<std::size_t>(kEnhancedMaxProgramWords));
+    whole.wideProgram.resize(static_cast<std::size_t>(kEnhancedMaxProgramWords));
+    std::copy(read.program.begin(), read.program.end(), whole.program.begin());
+    for (int i = 0; i < kIdWords; ++i) whole.program[static_cast<std::size_t>(kIdFirstAddress + i)] = read.id[static_cast<std::size_t>(i)];
+    whole.program[static_cast<std::size_t>(kConfigAddress)] = read.config;
+    whole.program[static_cast<std::size_t>(kClassicConfig2Address)] = read.config2;
+    for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
+        whole.program[static_cast<std::size_t>(kEepromFirstAddress + n)] = read.eeprom[static_cast<std::size_t>(n)];
+    }
+    whole.builtFor = read.builtFor;
+    // The analysis depends only on the program words, the core, the program
+    // memory's size and whether the file is damaged: the part's own is the
+    // one the facts need when its memory is as large as the classic core allows.
+    const bool same = analysis != nullptr && part.programWords == kAnyClassicPart.programWords;
+    return gatherFacts(whole, false, same ? analysis : nullptr);
 }
 
 }  // namespace tavik

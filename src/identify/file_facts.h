@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "common/byte_source.h"
+#include "firmware/load_firmware.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -27,6 +29,7 @@ struct FileFacts {
     CoreKind core = CoreKind::Classic;
     std::string coreReason;   // "configuration at 8007h", "12 MOVLB/MOVLP/BRA/MOVIW words" ...
     bool coreSure = false;    // decided by where the file puts its configuration, not by its code alone
+    // Counted only when where the file puts its words does not decide the core:
     int enhancedOnlyWords = 0;  // words only the enhanced core writes so
     int classicBankWords = 0;   // BSF/BCF STATUS,RP0/RP1/IRP: the classic core's bank idiom
 
@@ -54,5 +57,12 @@ struct FileFacts {
 /// the core and gathers the facts for it. Faults of the file are not reported
 /// here (check says them). Throws RunError only when the input cannot be read.
 FileFacts readFileFacts(ByteSource& input);
+
+/// The same facts, without reading the file again, from a reading of it for
+/// `part` that found nothing to say (no diagnostic at all: every word the
+/// file sets is then in `loaded`). `analysis`, when not null, is the analysis
+/// of `loaded` for `part` made without hints; it is used when it is the one
+/// the facts need.
+FileFacts fileFactsOf(const LoadedFirmware& loaded, const Part& part, const Analysis* analysis);
 
 }  // namespace tavik

@@ -111,41 +111,63 @@ int writeIdentification(const std::vector<std::string>& files, bool json, const 
     return status;
 }
 
-PartChoice choosePart(const std::string& file, const PartHandle& given, const std::string& command,
-                      PartCatalogueOnce& catalogue) {
-    PartChoice choice;
-    // Only a regular file can be read twice, once to identify and once to read.
+namespace {
+
+// Only a regular file can be read twice, once to identify and once to read.
+bool readableTwice(const std::string& file) {
     std::error_code error;
     const std::filesystem::file_type type = std::filesystem::status(file, error).type();
-    const bool twice = file != "-" && (type == std::filesystem::file_type::regular ||
-                                       type == std::filesystem::file_type::not_found);  // reading it says it is missing
-    if (given != nullptr) {
-        choice.part = given;
-        if (choice.part == nullptr || !twice) return choice;
-        FileFacts facts;
+    return file != "-" && (type == std::filesystem::file_type::regular ||
+                           type == std::filesystem::file_type::not_found);  // reading it says it is missing
+}
+
+// The warning that `part` does not fit the file `facts` describe, if it does not.
+std::vector<std::string> warningsFor(const FileFacts& facts, const std::string& file, const Part& part,
+                                     const std::string& command, PartCatalogueOnce& catalogue) {
+    // The strong evidence needs only the part itself; the others are read
+    // only when there is some, to name the better ones.
+    PartCatalogue alone;
+    alone.parts.push_back(summarisePart(part));
+    alone.count();
+    const std::vector<Evidence> against = strongEvidenceAgainst(facts, alone, alone.parts.front());
+    if (against.empty()) return {};
+    std::string reasons;
+    for (std::size_t i = 0; i < against.size() && i < kEvidenceShown; ++i) reasons += (i > 0 ? "; " : "") + against[i].text;
+    const Identification identification = identify(facts, catalogue.get());
+    const std::string better = betterList(betterClasses(identification, part.key, kBetterNamed));
+    return {command + ": " + quotedName(shown(file)) + ": warning: the file does not fit the " + std::string(part.name) +
+            ": " + reasons + (better.empty() ? std::string() : "; better: " + better) + " (" +
+            command.substr(0, command.find(' ')) + " identify tells more); going on with the " + std::string(part.name)};
+}
+
+}  // namespace
+
+std::vector<std::string> givenPartWarnings(const std::string& file, const Part& part, const std::string& command,
+                                           PartCatalogueOnce& catalogue, const LoadedFirmware* loaded,
+                                           const Analysis* analysis) {
+    if (!readableTwice(file)) return {};
+    FileFacts facts;
+    if (loaded != nullptr && loaded->total() == 0) {
+        facts = fileFactsOf(*loaded, part, analysis);
+    } else {
         try {
             facts = factsOf(file);
         } catch (const RunError&) {
-            return choice;  // the command's own reading says what is wrong with the file
+            return {};  // the command's own reading says what is wrong with the file
         }
-        // The strong evidence needs only the part itself; the others are read
-        // only when there is some, to name the better ones.
-        PartCatalogue alone;
-        alone.parts.push_back(summarisePart(*choice.part));
-        alone.count();
-        const std::vector<Evidence> against = strongEvidenceAgainst(facts, alone, alone.parts.front());
-        if (against.empty()) return choice;
-        std::string reasons;
-        for (std::size_t i = 0; i < against.size() && i < kEvidenceShown; ++i) reasons += (i > 0 ? "; " : "") + against[i].text;
-        choice.identification = identify(facts, catalogue.get());
-        const std::string better = betterList(betterClasses(*choice.identification, choice.part->key, kBetterNamed));
-        choice.warnings.push_back(command + ": " + quotedName(shown(file)) + ": warning: the file does not fit the " +
-                                  std::string(choice.part->name) + ": " + reasons +
-                                  (better.empty() ? std::string() : "; better: " + better) +
-                                  " (" + command.substr(0, command.find(' ')) + " identify tells more); going on with the " + std::string(choice.part->name));
+    }
+    return warningsFor(facts, file, part, command, catalogue);
+}
+
+PartChoice choosePart(const std::string& file, const PartHandle& given, const std::string& command,
+                      PartCatalogueOnce& catalogue) {
+    PartChoice choice;
+    if (given != nullptr) {
+        choice.part = given;
+        choice.warnings = givenPartWarnings(file, *given, command, catalogue);
         return choice;
     }
-    if (!twice) return choice;
+    if (!readableTwice(file)) return choice;
     choice.identification = identify(factsOf(file), catalogue.get());
     if (const PartSummary* chosen = choice.identification->chosen()) {
         choice.part = lookupPart(chosen->key);

@@ -63,4 +63,14 @@ struct PartChoice {
 PartChoice choosePart(const std::string& file, const PartHandle& given, const std::string& command,
                       PartCatalogueOnce& catalogue);
 
+/// With a part given, what choosePart warns: strong evidence against `part`
+/// for `file`, weighed from `loaded` (the command's own reading of it for
+/// `part`) when that reading found nothing to say, and `analysis` (its
+/// analysis for `part` without hints, or null); otherwise, or without
+/// `loaded`, from a reading of the file of its own. None when the file is not
+/// a regular file or cannot be read.
+std::vector<std::string> givenPartWarnings(const std::string& file, const Part& part, const std::string& command,
+                                           PartCatalogueOnce& catalogue, const LoadedFirmware* loaded = nullptr,
+                                           const Analysis* analysis = nullptr);
+
 }  // namespace tavik

@@ -12,12 +12,14 @@ namespace tavik {
 
 namespace {
 
-// Writes each diagnostic as the reading finds it.
+// Writes each diagnostic as the reading finds it, once `first` has had its say.
 class ReportSink final : public DiagnosticSink {
 public:
-    ReportSink(const std::string& file, CheckFormat format, ByteSink& out) : file_(file), format_(format), out_(out) {}
+    ReportSink(const std::string& file, CheckFormat format, ByteSink& out, const std::function<void()>& first)
+        : file_(file), format_(format), out_(out), first_(first) {}
 
     void report(Diagnostic d) override {
+        first_();
         if (format_ == CheckFormat::Text) {
             out_.write(diagnosticLine(file_, d));
         } else {
@@ -31,6 +33,7 @@ private:
     const std::string& file_;
     CheckFormat format_;
     ByteSink& out_;
+    const std::function<void()>& first_;
     std::uint64_t written_ = 0;
 };
 
@@ -107,9 +110,17 @@ void writeJsonSummary(const Part* part, const Firmware& firmware, ByteSink& out)
 
 CheckPart checkPartFor(const std::string& file, const PartHandle& given, const std::string& command,
                        PartCatalogueOnce& catalogue) {
+    if (given != nullptr) {
+        // A part given is weighed against the file from check's own reading.
+        CheckPart checked{given, "", "", "", {}, {}};
+        checked.warningsFromReading = [file, given, command, &catalogue](const LoadedFirmware* loaded) {
+            return givenPartWarnings(file, *given, command, catalogue, loaded);
+        };
+        return checked;
+    }
     const PartChoice choice = choosePart(file, given, command, catalogue);
-    CheckPart checked{choice.part, "", "", "", choice.warnings};
-    if (given != nullptr || !choice.identification) return checked;
+    CheckPart checked{choice.part, "", "", "", choice.warnings, {}};
+    if (!choice.identification) return checked;
     if (choice.identified) {
         checked.summaryNote = " " + std::string(kIdentifiedNote);
         checked.jsonFields = ", \"device_identified\": true";
@@ -136,18 +147,31 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* givenPar
         } catch (const RunError&) {
             // the reading below fails the same way, and says so
         }
-        for (const std::string& warning : chosen.warnings) {
-            if (warnings != nullptr) warnings->write(warning + "\n");
-        }
+        const auto say = [&](const std::vector<std::string>& said) {
+            for (const std::string& warning : said) {
+                if (warnings != nullptr) warnings->write(warning + "\n");
+            }
+        };
+        say(chosen.warnings);
         const Part* part = chosen.part != nullptr ? chosen.part.get() : givenPart;
-        if (json) {
-            out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonQuoted(shownName) + ", \"device\": " +
-                      (part != nullptr ? jsonQuoted(part->key) : "null") + chosen.jsonFields + ",\n  \"diagnostics\": [");
-        }
-        ReportSink sink(shownName, format, out);
+        // What is said of the file starts once the reading is done, or at its
+        // first diagnostic: the warnings weighed from it come first.
+        bool begun = false;
+        const auto begin = [&](const LoadedFirmware* loaded) {
+            if (begun) return;
+            begun = true;
+            if (chosen.warningsFromReading) say(chosen.warningsFromReading(loaded));
+            if (json) {
+                out.write(std::string(i > 0 ? ",\n" : "\n") + "{\"file\": " + jsonQuoted(shownName) + ", \"device\": " +
+                          (part != nullptr ? jsonQuoted(part->key) : "null") + chosen.jsonFields + ",\n  \"diagnostics\": [");
+            }
+        };
+        const std::function<void()> first = [&] { begin(nullptr); };
+        ReportSink sink(shownName, format, out, first);
         try {
             ByteSource input(file);
             const LoadedFirmware loaded = loadFirmware(input, part, LoadOptions{&sink, true});
+            begin(&loaded);
             if (json) {
                 out.write(sink.written() > 0 ? "\n  ],\n  " : "],\n  ");
                 writeJsonSummary(part, loaded.firmware, out);
@@ -158,6 +182,7 @@ int writeCheckReport(const std::vector<std::string>& files, const Part* givenPar
             }
             failed = failed || loaded.hasErrors();
         } catch (const RunError& error) {
+            begin(nullptr);
             failed = true;
             failures.write(std::string(error.what()) + "\n");
             if (json) {

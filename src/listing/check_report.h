@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/byte_sink.h"
+#include "firmware/load_firmware.h"
 #include "parts/parts.h"
 
 namespace tavik {
@@ -22,6 +23,11 @@ struct CheckPart {
     std::string textAfter;
     std::string jsonFields;
     std::vector<std::string> warnings;
+    /// More warnings, weighed from check's own reading of the file: called
+    /// once, before anything check says of the file after `warnings`, with
+    /// the reading when it found nothing to say, with null otherwise (at its
+    /// first diagnostic, or when it fails).
+    std::function<std::vector<std::string>(const LoadedFirmware* loaded)> warningsFromReading;
 };
 using CheckPartChooser = std::function<CheckPart(const std::string& file)>;
 

@@ -2,9 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "analysis/analysis.h"
 #include "common/byte_sink.h"
+#include "firmware/load_firmware.h"
 #include "listing/list_writers.h"
 #include "parts/part.h"
 
@@ -18,6 +21,9 @@ struct NamesChoice {
     std::string path;
 };
 
+/// What list says of the file before its diagnostics, from the reading when it can.
+using BeforeDiagnostics = std::function<void(const LoadedFirmware* loaded, const Analysis* analysis)>;
+
 /// Loads `input` with loadFirmware (each diagnostic goes to `diagnostics` as
 /// check prints it, when it is found), analyses it for `part` and writes the
 /// listing in `format` to `output` ("-": standard output), atomically; what
@@ -27,8 +33,12 @@ struct NamesChoice {
 /// a file with errors is listed all the same. Names and comments come from
 /// `names` (a names file that cannot be read, or an entry that cannot be used,
 /// is said on `diagnostics` and the listing goes on without it).
+/// `before`, when given, is called once, before anything is said on
+/// `diagnostics`: with the reading and its analysis when the reading found
+/// nothing to say (the analysis null when names gave it hints), with nulls
+/// otherwise (at the reading's first diagnostic, or when the run fails first).
 void listFirmware(const Part& part, const ListingFormat& format, const std::string& input, const std::string& output,
                   ByteSink& diagnostics, ByteSink& report, const NamesChoice& names = {},
-                  bool deviceIdentified = false);
+                  bool deviceIdentified = false, const BeforeDiagnostics& before = {});
 
 }  // namespace tavik
