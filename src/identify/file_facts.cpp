@@ -42,37 +42,68 @@ constexpr int kBsrFile = 0x08;  // the enhanced core's BSR, in every bank
 
 // The 14-bit value of a cell, read as a program word (the configuration words
 // of some compilers carry bits 14-15, which the chip does not keep); -1 when unset.
-int cellValue(const Firmware& f, int address) {
-    const auto a = static_cast<std::size_t>(address);
-    if (f.program[a].isSet()) return f.program[a].value;
-    if (f.wideProgram[a].isSet()) return f.wideProgram[a].value & kMaxWordValue;
-    return -1;
-}
-
 int cellValue(const FirmwareCell& cell) { return cell.isSet() ? cell.value : -1; }
 
-bool enhancedCellsSet(const Firmware& f) {
-    if (f.hasId() || f.deviceId.isSet() || f.eepromCount() > 0) return true;
-    for (int i = 0; i < kEnhancedMaxConfigWords; ++i) {
-        if (f.configWord(i).isSet()) return true;
+// A file's cells at their addresses as a reading at every address (for
+// kEveryAddress) places them: its program memory (0000h-7FFFh) then holds the
+// classic core's ID, configuration and EEPROM words too (2000h-21FFh), and
+// its own cells those of the enhanced core. A reading for a classic part
+// keeps the classic cells apart and has none of the enhanced core's: they
+// are looked up where that reading keeps them, without copying the file.
+class Cells {
+public:
+    Cells(const Firmware& f, bool classicReading) : f_(f), classic_(classicReading) {}
+
+    const Firmware& firmware() const { return f_; }
+    bool classicReading() const { return classic_; }
+
+    int value(int address) const {
+        const auto a = static_cast<std::size_t>(address);
+        if (a < f_.program.size() && f_.program[a].isSet()) return f_.program[a].value;
+        if (!classic_) return a < f_.wideProgram.size() && f_.wideProgram[a].isSet() ? f_.wideProgram[a].value & kMaxWordValue : -1;
+        if (address >= kIdFirstAddress && address < kIdFirstAddress + kIdWords) return cellValue(f_.id[a - kIdFirstAddress]);
+        if (address == kConfigAddress) return cellValue(f_.config);
+        if (address == kClassicConfig2Address) return cellValue(f_.config2);
+        if (address >= kEepromFirstAddress && address < kEepromFirstAddress + Firmware::kMaxEepromBytes) {
+            return cellValue(f_.eeprom[a - kEepromFirstAddress]);
+        }
+        return -1;
     }
-    return false;
-}
+
+    // The enhanced core's own cells: none in a reading for a classic part.
+    int configWord(int index) const { return classic_ ? -1 : cellValue(f_.configWord(index)); }
+    bool hasId() const { return !classic_ && f_.hasId(); }
+    bool eepromSet(int n) const { return !classic_ && f_.eeprom[static_cast<std::size_t>(n)].isSet(); }
+    bool enhancedCellsSet() const {
+        if (classic_) return false;
+        if (f_.hasId() || f_.deviceId.isSet() || f_.eepromCount() > 0) return true;
+        for (int i = 0; i < kEnhancedMaxConfigWords; ++i) {
+            if (f_.configWord(i).isSet()) return true;
+        }
+        return false;
+    }
+
+private:
+    const Firmware& f_;
+    bool classic_;
+};
 
 // Words that only the enhanced core writes so: an instruction of its own
 // where the classic core has none, or has one an assembler never writes so.
 // The erased word, 3FFFh, counts for neither.
 bool enhancedOnly(std::uint16_t word) {
-    if (word == kErasedWord) return false;
+    // The enhanced core's own instructions all lie in 0000h-007Fh and
+    // 3000h-3FFFh; between them both cores decode every word alike.
+    if (word == kErasedWord || (word >= 0x0080 && word < 0x3000)) return false;
     const Instruction enhanced = decodeEnhancedInstruction(word);
     if (enhanced.op() == Op::Invalid || !enhanced.isCanonical()) return false;
     const Instruction classic = decodeInstruction(word);
     return classic.op() == Op::Invalid || !classic.isCanonical();
 }
 
+// BCF or BSF (01 0sbb bfff ffff) of STATUS's IRP, RP1 or RP0.
 bool classicBankIdiom(std::uint16_t word) {
-    const Instruction in = decodeInstruction(word);
-    return (in.op() == Op::Bsf || in.op() == Op::Bcf) && in.file == kStatusFile && in.bit >= 5;
+    return (word & 0x3800) == 0x1000 && (word & 0x7F) == kStatusFile && ((word >> 7) & 7) >= 5;
 }
 
 // Adds an access the first time it is met: most accesses repeat, so a bit
@@ -90,11 +121,14 @@ std::vector<bool> noAccessSeen() { return std::vector<bool>(std::size_t{0x80} <<
 
 // The classic core: the analysis follows the flow and the bank bits of STATUS.
 // `done`, when not null, is that analysis already made.
-void classicAccesses(const Firmware& whole, FileFacts& facts, const Analysis* done) {
+void classicAccesses(const Cells& cells, FileFacts& facts, const Analysis* done) {
     std::optional<Analysis> own;
-    if (done == nullptr) {
+    if (done == nullptr && cells.classicReading()) {
+        own = analyse(cells.firmware(), kAnyClassicPart, facts.damaged);  // its program memory is the classic core's
+        done = &*own;
+    } else if (done == nullptr) {
         Firmware classic;
-        for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = whole.program[static_cast<std::size_t>(a)];
+        for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = cells.firmware().program[static_cast<std::size_t>(a)];
         own = analyse(classic, kAnyClassicPart, facts.damaged);
         done = &*own;
     }
@@ -165,19 +199,18 @@ void enhancedAccesses(FileFacts& facts) {
     }
 }
 
-// The facts of a file as read at every address (`f`, shaped as a reading for
-// kEveryAddress gives it); `classicAnalysis` as classicAccesses takes it.
-FileFacts gatherFacts(const Firmware& f, bool damaged, const Analysis* classicAnalysis) {
+// The facts of a file from its cells; `classicAnalysis` as classicAccesses takes it.
+FileFacts gatherFacts(const Cells& f, bool damaged, const Analysis* classicAnalysis) {
     FileFacts facts;
     facts.damaged = damaged;
-    if (!f.builtFor.empty()) facts.builtFor = partKey(f.builtFor);
+    if (!f.firmware().builtFor.empty()) facts.builtFor = partKey(f.firmware().builtFor);
 
     // The core: where the configuration stands decides; else the code.
-    const bool classicConfig = cellValue(f, kConfigAddress) >= 0 || cellValue(f, kClassicConfig2Address) >= 0;
-    const bool enhancedCells = enhancedCellsSet(f);
+    const bool classicConfig = f.value(kConfigAddress) >= 0 || f.value(kClassicConfig2Address) >= 0;
+    const bool enhancedCells = f.enhancedCellsSet();
     bool beyondClassic = false;  // program words where the classic core has nothing
     for (int a = kEepromFirstAddress + Firmware::kMaxEepromBytes; a < kEnhancedMaxProgramWords && !beyondClassic; ++a) {
-        beyondClassic = cellValue(f, a) >= 0;
+        beyondClassic = f.value(a) >= 0;
     }
     const auto words = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? " word" : " words"); };
     if (enhancedCells && !classicConfig) {
@@ -195,7 +228,7 @@ FileFacts gatherFacts(const Firmware& f, bool damaged, const Analysis* classicAn
     } else {
         // Where the words stand does not decide: the code does.
         for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
-            const int value = cellValue(f, a);
+            const int value = f.value(a);
             if (value < 0) continue;
             facts.enhancedOnlyWords += enhancedOnly(static_cast<std::uint16_t>(value)) ? 1 : 0;
             facts.classicBankWords += classicBankIdiom(static_cast<std::uint16_t>(value)) ? 1 : 0;
@@ -214,25 +247,25 @@ FileFacts gatherFacts(const Firmware& f, bool damaged, const Analysis* classicAn
     const int programWords = enhanced ? kEnhancedMaxProgramWords : Firmware::kMaxProgramWords;
     facts.program.assign(static_cast<std::size_t>(programWords), -1);
     for (int a = 0; a < programWords; ++a) {
-        const int value = cellValue(f, a);
+        const int value = f.value(a);
         if (value < 0) continue;
         facts.program[static_cast<std::size_t>(a)] = value;
         facts.lastProgramWord = a;
         ++facts.programCount;
     }
     if (enhanced) {
-        for (int i = 0; i < kEnhancedMaxConfigWords; ++i) facts.config[static_cast<std::size_t>(i)] = cellValue(f.configWord(i));
+        for (int i = 0; i < kEnhancedMaxConfigWords; ++i) facts.config[static_cast<std::size_t>(i)] = f.configWord(i);
         facts.hasId = f.hasId();
         for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
-            if (f.eeprom[static_cast<std::size_t>(n)].isSet()) facts.lastEepromByte = n;
+            if (f.eepromSet(n)) facts.lastEepromByte = n;
         }
         enhancedAccesses(facts);
     } else {
-        facts.config[0] = cellValue(f, kConfigAddress);
-        facts.config[1] = cellValue(f, kClassicConfig2Address);
-        for (int i = 0; i < kIdWords; ++i) facts.hasId = facts.hasId || cellValue(f, kIdFirstAddress + i) >= 0;
+        facts.config[0] = f.value(kConfigAddress);
+        facts.config[1] = f.value(kClassicConfig2Address);
+        for (int i = 0; i < kIdWords; ++i) facts.hasId = facts.hasId || f.value(kIdFirstAddress + i) >= 0;
         for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
-            if (cellValue(f, kEepromFirstAddress + n) >= 0) facts.lastEepromByte = n;
+            if (f.value(kEepromFirstAddress + n) >= 0) facts.lastEepromByte = n;
         }
         classicAccesses(f, facts, classicAnalysis);
     }
@@ -247,32 +280,16 @@ FileFacts gatherFacts(const Firmware& f, bool damaged, const Analysis* classicAn
 
 FileFacts readFileFacts(ByteSource& input) {
     const LoadedFirmware loaded = loadFirmware(input, &kEveryAddress);
-    return gatherFacts(loaded.firmware, loaded.hasErrors(), nullptr);
+    return gatherFacts(Cells(loaded.firmware, false), loaded.hasErrors(), nullptr);
 }
 
 FileFacts fileFactsOf(const LoadedFirmware& loaded, const Part& part, const Analysis* analysis) {
     // A reading for an enhanced part keeps every cell where a reading at
-    // every address keeps it; one for a classic part keeps the ID,
-    // configuration and EEPROM words apart, which the wider reading holds as
-    // program words (2000h-21FFh).
-    if (part.enhanced()) return gatherFacts(loaded.firmware, false, nullptr);
-    const Firmware& read = loaded.firmware;
-    Firmware whole;
-    whole.program.resize(static_cast<std::size_t>(kEnhancedMaxProgramWords));
-    whole.wideProgram.resize(static_cast<std::size_t>(kEnhancedMaxProgramWords));
-    std::copy(read.program.begin(), read.program.end(), whole.program.begin());
-    for (int i = 0; i < kIdWords; ++i) whole.program[static_cast<std::size_t>(kIdFirstAddress + i)] = read.id[static_cast<std::size_t>(i)];
-    whole.program[static_cast<std::size_t>(kConfigAddress)] = read.config;
-    whole.program[static_cast<std::size_t>(kClassicConfig2Address)] = read.config2;
-    for (int n = 0; n < Firmware::kMaxEepromBytes; ++n) {
-        whole.program[static_cast<std::size_t>(kEepromFirstAddress + n)] = read.eeprom[static_cast<std::size_t>(n)];
-    }
-    whole.builtFor = read.builtFor;
-    // The analysis depends only on the program words, the core, the program
-    // memory's size and whether the file is damaged: the part's own is the
-    // one the facts need when its memory is as large as the classic core allows.
-    const bool same = analysis != nullptr && part.programWords == kAnyClassicPart.programWords;
-    return gatherFacts(whole, false, same ? analysis : nullptr);
+    // every address keeps it. For a classic part, the analysis made for the
+    // part is the one the accesses are taken from: the words all lie in its
+    // memory, and the chip runs them as that analysis follows them.
+    if (part.enhanced()) return gatherFacts(Cells(loaded.firmware, false), false, nullptr);
+    return gatherFacts(Cells(loaded.firmware, true), false, analysis);
 }
 
 }  // namespace tavik

@@ -61,8 +61,8 @@ FileFacts readFileFacts(ByteSource& input);
 /// The same facts, without reading the file again, from a reading of it for
 /// `part` that found nothing to say (no diagnostic at all: every word the
 /// file sets is then in `loaded`). `analysis`, when not null, is the analysis
-/// of `loaded` for `part` made without hints; it is used when it is the one
-/// the facts need.
+/// of `loaded` for `part` made without hints: a classic part's accesses are
+/// then taken from it, as the chip runs the words on that part.
 FileFacts fileFactsOf(const LoadedFirmware& loaded, const Part& part, const Analysis* analysis);
 
 }  // namespace tavik
