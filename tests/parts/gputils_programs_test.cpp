@@ -76,7 +76,7 @@ std::string program(const LoadedPart& loaded, const std::vector<Expected>& all, 
     for (std::size_t i = first; i < last; ++i) {
         text += "        banksel " + all[i].registerName + "\n        " + all[i].source + "\n";
     }
-    text += "        goto $\n";
+    text += part.enhanced() ? "        bra $\n" : "        goto $\n";  // BRA needs no page, wherever the program ends
     if (part.calibrationWord >= 0) text += "        org D'" + std::to_string(part.calibrationWord) + "'\n        retlw 0x5C\n";
     return text + "        end\n";
 }
@@ -102,7 +102,11 @@ std::string proveOnePart(const std::string& key, const GputilsFolders& folders, 
     if (loaded == nullptr) return "not found";
     const Part& part = loaded->part;
     const std::vector<Expected> all = instructions(*loaded);
-    const std::size_t perProgram = static_cast<std::size_t>(std::max(1, (std::min(part.programWords, 2048) - 16) / 3));
+    // The classic programs stay in the first page; the enhanced core's BANKSEL
+    // is one word and its programs may run on across pages, so fewer programs
+    // (each a gpasm run) cover a part.
+    const int room = std::min(part.programWords, part.enhanced() ? 8192 : 2048);
+    const std::size_t perProgram = static_cast<std::size_t>(std::max(1, (room - 16) / 3));
     for (std::size_t first = 0; first < all.size(); first += perProgram) {
         const std::size_t last = std::min(all.size(), first + perProgram);
         test::writeFile(dir.file(key + ".asm"), program(*loaded, all, first, last));
