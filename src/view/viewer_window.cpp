@@ -1,6 +1,8 @@
 // ViewerWindow: tavik-view's main window, the analysed listing of a firmware file with its memory map and panels.
 #include "view/viewer_window.h"
 
+#include <filesystem>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -215,10 +217,19 @@ void ViewerWindow::buildMenus() {
 
 namespace {
 
+// Identification reads the whole file before the window does; a hex file
+// of the largest memories, however spaced, is far below this, so a larger
+// file is opened with the part remembered or the default at once, and read
+// beside the window as any file.
+constexpr std::uintmax_t kMaxIdentifiedBytes = std::uintmax_t{4} << 20;
+
 // The key of the part identification decides for the file; "" when it does
 // not decide, the part is one the viewer cannot show yet, or the file cannot
 // be read (opening it says why).
 std::string identifiedPartKey(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxIdentifiedBytes) return "";
     try {
         PartCatalogueOnce catalogue;
         const PartChoice choice = choosePart(path, nullptr, "tavik-view", catalogue);
