@@ -423,6 +423,9 @@ Bits step(const Instruction& in, Bits s, const CoreModel& m, bool powerDownSet =
         break;
     case OperandKind::None:
         if (op == Op::Clrw) setW(s, constByte(0));
+        // The enhanced core's RETFIE reloads W, BSR, PCLATH and the FSRs from
+        // what the last interrupt saved, even where a CALL reached it.
+        if (op == Op::Retfie && m.enhanced) s = Bits{};
         break;
     case OperandKind::FileDest:
         if (in.toFile) {
@@ -1082,8 +1085,10 @@ private:
         }
         state(a) = s;
         const bool powerDownSet = noSleep_ && !shadow_;
-        nodes_[i].after = step(word(a).in, s, model_, powerDownSet);
-        nodes_[i].own = step(word(a).in, entryBits(chunks_, s), model_, powerDownSet);
+        // An erased word is listed as no instruction, but the chip runs it as MOVWI -1[FSR1].
+        const Instruction& in = word(a).erased ? erasedMove_ : word(a).in;
+        nodes_[i].after = step(in, s, model_, powerDownSet);
+        nodes_[i].own = step(in, entryBits(chunks_, s), model_, powerDownSet);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a);
         nodes_[i].flow = flow;
@@ -1294,6 +1299,7 @@ private:
     const Part& part_;
     const CoreModel& model_;
     int chunks_ = model_.chunks;
+    const Instruction erasedMove_ = decodeEnhancedInstruction(kErasedWord);
     std::uint8_t pclathBits_ = kPclathBits;
     std::vector<int> programReads_;
     bool damaged_ = false;

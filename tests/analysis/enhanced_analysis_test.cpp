@@ -14,6 +14,7 @@
 #include "firmware/read_firmware.h"
 #include "listing/listing_row.h"
 #include "parts/parts.h"
+#include "support/core_sim.h"
 #include "support/test_files.h"
 
 namespace tavik {
@@ -74,6 +75,7 @@ TEST(EnhancedAnalysis, MovlpAndCallReachTheTopOfA16KWordPart) {
     EXPECT_EQ(store.registerAddress, 0x11C);
     EXPECT_TRUE(b.analysis.at(0x3801).state.reached);
     EXPECT_EQ(b.analysis.at(0x3801).state.pclath, 0x38);
+    EXPECT_EQ(test::checkClaims(b.firmware, *b.part, b.analysis, 2000, 37), "");
     std::cout << "unknown-bank share, enhanced1938: " << unknownBankShare(b.analysis) << "\n";
 }
 
@@ -137,6 +139,10 @@ TEST(EnhancedAnalysis, CompilerStyleProgram) {
     EXPECT_EQ(erased.comment, "erased");
     EXPECT_FALSE(a.at(0x003A).fsrData);
     EXPECT_EQ(unknownBankShare(a), 0.0);
+    // And the simulated chip agrees with every claim.
+    int executed = 0;
+    EXPECT_EQ(test::checkClaims(b.firmware, *b.part, a, 20000, 31, &executed), "");
+    EXPECT_GT(executed, 1000);
 }
 
 }  // namespace

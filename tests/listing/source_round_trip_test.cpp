@@ -350,16 +350,21 @@ TEST(HeaderBitSymbol, EveryNamedBitOfEveryPartAsGpasmsHeadersDefineIt) {
 }
 
 // The enhanced core's programs: every memory (configuration words with
-// bits 14-15 as the file holds them, ID, EEPROM from F000h) comes back.
+// bits 14-15 as the file holds them, ID, EEPROM from F000h) comes back; the
+// compiler-style programs on seven parts among them.
 TEST(SourceRoundTrip, EnhancedCorePrograms) {
     if (kGpasm.empty()) GTEST_SKIP() << "gpasm is not installed (Debian package gputils)";
     for (const Program& p : {Program{"enhanced1938.asm", "16f1938"}, Program{"enhanced18323.asm", "16lf18323"},
-                             Program{"enhanced_flow1938.asm", "16f1938"}}) {
+                             Program{"enhanced_flow1938.asm", "16f1938"}, Program{"enhanced_style12f1822.asm", "12f1822"},
+                             Program{"enhanced_style12f1572.asm", "12f1572"}, Program{"enhanced_style16f1459.asm", "16f1459"},
+                             Program{"enhanced_style16f1704.asm", "16f1704"}, Program{"enhanced_style16f1789.asm", "16f1789"},
+                             Program{"enhanced_style16f1938.asm", "16f1938"},
+                             Program{"enhanced_style16lf18323.asm", "16lf18323"}}) {
         SCOPED_TRACE(p.path);
         const PartHandle part = lookupPart(p.device);
         if (part == nullptr) GTEST_SKIP() << "gputils' part files are not installed";
         test::TempDir dir;
-        ASSERT_TRUE(gpasm(dir, "-o in.hex '" + kData + "/" + p.path + "'")) << test::readFile(dir.file("log"));
+        ASSERT_TRUE(gpasm(dir, "-I '" + kData + "' -o in.hex '" + kData + "/" + p.path + "'")) << test::readFile(dir.file("log"));
         const RoundTrip trip = roundTrip(dir, dir.file("in.hex"), *part);
         EXPECT_GT(trip.input.size(), 3u);
         expectSameWords(trip);
