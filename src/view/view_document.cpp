@@ -155,6 +155,7 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
         document->names = checkNames(*names, document->analysis, document->namesProblems);
         document->names->file = namesPath;
     }
+    document->xrefs = crossReferences(document->analysis);
     for (int a = 0; a < document->analysis.size(); ++a) {
         if (document->analysis.at(a).set) document->rows.push_back(a);
     }

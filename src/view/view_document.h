@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/xrefs.h"
 #include "common/byte_sink.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
@@ -33,6 +34,7 @@ struct ViewDocument {
     std::vector<int> rows;  // set program addresses, ascending
     std::optional<ListingNames> names;         // from FILE.tavik.json beside the file, when it is there
     std::vector<NamesProblem> namesProblems;   // what of that file could not be used
+    CrossReferences xrefs;  // what reaches each word, what touches each register
 
     /// The row of a program address, or of the nearest set address after it
     /// (the last row when none follows); -1 when there are no rows.

@@ -32,6 +32,8 @@
 #include "view/listing_model.h"
 #include "view/listing_view.h"
 #include "view/memory_map.h"
+#include "view/names_editor.h"
+#include "view/references_panel.h"
 #include "view/search_bar.h"
 #include "view/view_paths.h"
 #include "view/view_text.h"
@@ -52,6 +54,14 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("viewerWindow");
     setAcceptDrops(true);
     buildPanels();
+    namesEditor_ = new NamesEditor(this);
+    connect(namesEditor_, &NamesEditor::documentChanged, this, [this](auto document) { showNames(std::move(document)); });
+    connect(namesEditor_, &NamesEditor::failed, this, [this](const QString& message) { showError(message); });
+    connect(namesEditor_, &NamesEditor::saved, this, [this](const QString& message) {
+        clearError();
+        statusBar()->showMessage(message, kMessageMilliseconds);
+    });
+    connect(namesEditor_, &NamesEditor::changedOnDisk, this, [this] { reload(); });
     buildMenus();
     buildStatusBar();
     watcher_ = new FileWatcher(this);
@@ -82,6 +92,13 @@ void ViewerWindow::buildPanels() {
 
     labelsPanel_ = new LabelsPanel;
     connect(labelsPanel_, &LabelsPanel::addressChosen, this, [this](int address) { goTo(address); });
+    referencesPanel_ = new ReferencesPanel;
+    connect(referencesPanel_, &ReferencesPanel::addressChosen, this, [this](int address) { goTo(address); });
+    auto* left = new QSplitter(Qt::Vertical);  // the labels over the current line's references
+    left->setObjectName("leftSplitter");
+    left->addWidget(labelsPanel_);
+    left->addWidget(referencesPanel_);
+    left->setSizes({440, 280});
 
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
@@ -130,13 +147,13 @@ void ViewerWindow::buildPanels() {
     const int digit = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(u'0');
     auto* main = new QSplitter(Qt::Horizontal);
     main->setObjectName("mainSplitter");
-    main->addWidget(labelsPanel_);
+    main->addWidget(left);
     main->addWidget(centre);
     main->addWidget(mapScroll);
     main->setStretchFactor(0, 0);
     main->setStretchFactor(1, 1);
     main->setStretchFactor(2, 0);
-    main->setSizes({digit * 20, 700, mapScroll->minimumWidth()});
+    main->setSizes({digit * 34, 700, mapScroll->minimumWidth()});
     setCentralWidget(main);
 }
 
@@ -182,6 +199,10 @@ void ViewerWindow::buildMenus() {
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, [this] { close(); });
     quit->setShortcut(QKeySequence::Quit);
+
+    namesEditor_->addActions(
+        menuBar()->addMenu(tr("&Edit")), listingView_, [this] { return currentAddress(); },
+        [this] { return listingView_->currentIndex().column() == ListingModel::InstructionColumn; });
 
     QMenu* go = menuBar()->addMenu(tr("&Go"));
     backAction_ = go->addAction(tr("&Back"), this, [this] { goBack(); });
@@ -378,6 +399,7 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     exportMenu_->setOpenFile(path_);
     ViewerSettings::setLastPart(document_->part->key);
     labelsPanel_->fill(*document_);
+    namesEditor_->setDocument(document_);
     fillPanels();
     warningBar_->showFor(*document_);
     QTimer::singleShot(0, this, [this] { keepListingRows(); });
@@ -388,6 +410,13 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
         currentRowChanged();
     }
     updateNavigation();
+}
+
+void ViewerWindow::showNames(std::shared_ptr<const ViewDocument> document) {
+    document_ = std::move(document);
+    model_->replaceDocument(document_);  // the memory map shows no names: it keeps the document it has
+    labelsPanel_->fill(*document_);
+    currentRowChanged();
 }
 
 void ViewerWindow::fillPanels() {
@@ -619,6 +648,7 @@ void ViewerWindow::updateNavigation() {
 void ViewerWindow::currentRowChanged() {
     const int address = currentAddress();
     memoryMap_->setCurrent(address);
+    referencesPanel_->showFor(document_.get(), address);
     if (address < 0 || !document_) {
         positionLabel_->clear();
         return;

@@ -32,6 +32,8 @@ class LabelsPanel;
 class ListingModel;
 class ListingView;
 class MemoryMap;
+class NamesEditor;
+class ReferencesPanel;
 class SearchBar;
 class WarningBar;
 
@@ -96,6 +98,8 @@ public:
     /// The program address of the current row, or -1.
     int currentAddress() const;
     const ViewDocument* document() const { return document_.get(); }
+    /// Renaming, commenting, Undo and Redo (the Edit menu, N and ;).
+    NamesEditor* namesEditor() const { return namesEditor_; }
     /// The open file's path as given (decoded for Qt; nativePath() has its bytes).
     QString filePath() const;
     const std::string& nativePath() const { return path_; }
@@ -133,6 +137,8 @@ private:
     void buildStatusBar();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
     void fillPanels();
+    /// Shows the document a rename or comment made: the same rows, other names.
+    void showNames(std::shared_ptr<const ViewDocument> document);
     void showError(const QString& message);
     void clearError();
     void updateTitle();
@@ -168,6 +174,8 @@ private:
     ListingModel* model_ = nullptr;
     ListingView* listingView_ = nullptr;
     LabelsPanel* labelsPanel_ = nullptr;
+    ReferencesPanel* referencesPanel_ = nullptr;
+    NamesEditor* namesEditor_ = nullptr;
     MemoryMap* memoryMap_ = nullptr;
     QTabWidget* panelTabs_ = nullptr;
     QSplitter* centre_ = nullptr;
