@@ -7,9 +7,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The program's generator, taken as it stands from list_vs_gpdasm.sh.
-eval "$(sed -n '/^# 110 routines/,/^} >"\$work\/p.asm"$/p' bench/list_vs_gpdasm.sh)"
-gpasm -a inhx8m -p p16f877 -o "$work/p.hex" "$work/p.asm" >/dev/null
+. bench/program_8k.sh
 build/bench/tavik_view_names_bench "$work/p.hex" 16f877 "$runs" ${2:+--png "$2"}

@@ -96,6 +96,7 @@ private:
         group->setFont(WhereColumn, bold);
         group->setFlags(Qt::ItemIsEnabled);
         group->setExpanded(true);
+        group->setToolTip(WhereColumn, title);  // the whole of a title the panel's width cuts
         return group;
     }
 
@@ -179,8 +180,10 @@ void ReferencesPanel::showFor(const ViewDocument* document, int address) {
             none->setFirstColumnSpanned(true);
             none->setFlags(Qt::NoItemFlags);
         }
+        const QFontMetrics metrics(tree_->font());
         tree_->resizeColumnToContents(HowColumn);
-        tree_->setColumnWidth(WhereColumn, QFontMetrics(tree_->font()).horizontalAdvance(QStringLiteral("00000h  ")));
+        tree_->setColumnWidth(HowColumn, tree_->columnWidth(HowColumn) + metrics.horizontalAdvance(QStringLiteral("  ")));
+        tree_->setColumnWidth(WhereColumn, metrics.horizontalAdvance(QStringLiteral("00000h  ")));
     } else {
         title_->setText(tr("References"));
     }

@@ -153,7 +153,7 @@ void ViewerWindow::buildPanels() {
     main->setStretchFactor(0, 0);
     main->setStretchFactor(1, 1);
     main->setStretchFactor(2, 0);
-    main->setSizes({digit * 34, 700, mapScroll->minimumWidth()});
+    main->setSizes({digit * 44, 700, mapScroll->minimumWidth()});
     setCentralWidget(main);
 }
 
