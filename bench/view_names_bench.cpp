@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(folder.string()));
 
     tavik::ViewerWindow window;
-    window.resize(1400, 860);
+    window.resize(1400, 1000);
     window.show();
     std::vector<double> open;
     for (int run = 0; run < runs; ++run) {

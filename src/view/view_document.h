@@ -102,8 +102,9 @@ std::string printableName(std::string_view name);
 /// not UTF-8 become \xNN, and so do control characters other than tab.
 std::string printableText(std::string_view text);
 
-/// "1A00", "0x1A00", "1A00h" or a label in any case ("sub_0900",
-/// "RESET_VECTOR"; a label spelled exactly comes first): the program address
+/// "1A00", "0x1A00", "1A00h" or a label in any case, as the listing shows it
+/// ("sub_0900", "RESET_VECTOR", a person's name; a label spelled exactly
+/// comes first): the program address
 /// it names on this document, or nothing.
 std::optional<int> parseAddress(std::string_view text, const ViewDocument& document);
 

@@ -94,11 +94,6 @@ void ViewerWindow::buildPanels() {
     connect(labelsPanel_, &LabelsPanel::addressChosen, this, [this](int address) { goTo(address); });
     referencesPanel_ = new ReferencesPanel;
     connect(referencesPanel_, &ReferencesPanel::addressChosen, this, [this](int address) { goTo(address); });
-    auto* left = new QSplitter(Qt::Vertical);  // the labels over the current line's references
-    left->setObjectName("leftSplitter");
-    left->addWidget(labelsPanel_);
-    left->addWidget(referencesPanel_);
-    left->setSizes({440, 280});
 
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
@@ -120,6 +115,8 @@ void ViewerWindow::buildPanels() {
     panelTabs_->addTab(configPanel_, tr("Configuration"));
     panelTabs_->insertTab(kDiagnosticsTab, diagnosticsPanel_, tr("Diagnostics"));
     panelTabs_->addTab(eepromView_, eepromView_->title());
+    panelTabs_->addTab(referencesPanel_, tr("References"));  // the widest place for its columns
+    panelTabs_->setCurrentWidget(referencesPanel_);
 
     warningBar_ = new WarningBar;
     connect(warningBar_, &WarningBar::diagnosticsWanted, this, [this] {
@@ -147,13 +144,13 @@ void ViewerWindow::buildPanels() {
     const int digit = QFontMetrics(QFontDatabase::systemFont(QFontDatabase::FixedFont)).horizontalAdvance(u'0');
     auto* main = new QSplitter(Qt::Horizontal);
     main->setObjectName("mainSplitter");
-    main->addWidget(left);
+    main->addWidget(labelsPanel_);
     main->addWidget(centre);
     main->addWidget(mapScroll);
     main->setStretchFactor(0, 0);
     main->setStretchFactor(1, 1);
     main->setStretchFactor(2, 0);
-    main->setSizes({digit * 44, 700, mapScroll->minimumWidth()});
+    main->setSizes({digit * 20, 700, mapScroll->minimumWidth()});
     setCentralWidget(main);
 }
 

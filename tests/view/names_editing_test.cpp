@@ -45,6 +45,7 @@ protected:
         hex = dir.file("fw.hex");
         names = dir.file("fw.hex.tavik.json");
         test::writeFile(hex, test::readFile(TAVIK_TEST_DATA "/list877.hex"));
+        window.resize(1400, 1000);  // room for the panels under the listing
         window.show();  // the keys reach the Edit menu's shortcuts in the active window
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -167,6 +168,9 @@ TEST_F(NamesEditing, RenameShowsTheNameEverywhereAndSavesIt) {
     EXPECT_TRUE(labelsShown().contains("init_portc"));
     EXPECT_FALSE(labelsShown().contains("sub_0039"));
     EXPECT_EQ(references(1), "init_portc (0039h): reached from 2 places");
+    // Go to and Find know the name.
+    EXPECT_EQ(parseAddress("INIT_PORTC", *window.document()), kSetupC);
+    EXPECT_EQ(matchingRows(*window.document(), "init_portc").size(), 3u);  // the label and both CALLs
     EXPECT_NE(test::readFile(names).find("\"0x0039\": \"init_portc\""), std::string::npos) << test::readFile(names);
     EXPECT_NE(test::readFile(names).find("\"device\": \"16f877\""), std::string::npos);
 
