@@ -40,8 +40,9 @@ class WarningBar;
 /// The viewer: a listing to read and move about in (jumps along CALL and
 /// GOTO, Back and Forward, Go to address, Find, a list of labels), a map of
 /// the part's memories, the configuration word's fields and the loader's
-/// diagnostics; export in every listing format. Errors show in the status
-/// area; the window never closes on its own.
+/// diagnostics, the references of the current line; names and comments kept
+/// in FILE.tavik.json (N, ;, Undo, Redo); export in every listing format.
+/// Errors show in the status area; the window never closes on its own.
 ///
 /// Files are read, analysed and written on threads of their own, never on the
 /// window's: the status bar shows how far a long read has got, with a button
@@ -51,9 +52,9 @@ class WarningBar;
 /// quoted where they hold line ends or bytes that are not UTF-8.
 ///
 /// The window assembles parts that each do one job: the listing view, the
-/// panels (labels, configuration, diagnostics, EEPROM, warning bar), the
-/// memory map, the search bar, the export menu, the file watcher and the
-/// settings.
+/// panels (labels, configuration, diagnostics, EEPROM, references, warning
+/// bar), the names editor, the memory map, the search bar, the export menu,
+/// the file watcher and the settings.
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 public:
