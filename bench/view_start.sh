@@ -6,11 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-21}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# The program's generator, taken as it stands from list_vs_gpdasm.sh.
-eval "$(sed -n '/^# 110 routines/,/^} >"\$work\/p.asm"$/p' bench/list_vs_gpdasm.sh)"
-gpasm -a inhx8m -p p16f877 -o "$work/p.hex" "$work/p.asm" >/dev/null
+. bench/program_8k.sh
 words=$(build/tavik-cli list --device 16f877 --format csv "$work/p.hex" | tail -n +2 | wc -l)
 echo "tavik-view --device 16f877 p.hex: $words program words, $(wc -c <"$work/p.hex") bytes"
 # The viewer's settings (recent files, parts) go to the scratch folder.

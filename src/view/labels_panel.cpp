@@ -8,6 +8,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include "listing/listing_names.h"
 #include "view/view_text.h"
 
 namespace tavik {
@@ -83,13 +84,16 @@ void LabelsPanel::fill(const ViewDocument& document) {
     list_->setUpdatesEnabled(false);
     list_->clear();
     const std::vector<int> callers = callerCounts(document.analysis);
+    const ListingNames* names = document.names ? &*document.names : nullptr;  // a person's names, and labels of their own
     for (const bool subroutines : {true, false}) {
         heading(list_);
         for (const int address : document.rows) {
             const AnalysedWord& word = document.analysis.at(address);
-            if (word.labels == 0 || ((word.labels & kLabelCall) != 0) != subroutines) continue;
+            if (((word.labels & kLabelCall) != 0) != subroutines) continue;
+            const std::string label = shownLabel(names, document.analysis, address);
+            if (label.empty()) continue;
             const int count = callers[static_cast<std::size_t>(address)];
-            auto* item = new QListWidgetItem(fromStd(labelName(word, address)), list_);
+            auto* item = new QListWidgetItem(fromStd(label), list_);
             item->setData(Qt::UserRole, address);
             item->setData(CallersRole, count);
             item->setToolTip(subroutines ? tr("%1h, called from %n place(s)", nullptr, count).arg(hexText(address))

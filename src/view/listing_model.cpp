@@ -43,6 +43,12 @@ void ListingModel::setDocument(std::shared_ptr<const ViewDocument> document) {
     endResetModel();
 }
 
+void ListingModel::replaceDocument(std::shared_ptr<const ViewDocument> document) {
+    document_ = std::move(document);
+    filledRow_ = -1;
+    if (!rows_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1));
+}
+
 int ListingModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }

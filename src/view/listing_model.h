@@ -32,6 +32,9 @@ public:
     /// Shows `document` (null: nothing).
     void setDocument(std::shared_ptr<const ViewDocument> document);
     const ViewDocument* document() const { return document_.get(); }
+    /// Shows `document`, which has the rows of the one shown and other names
+    /// or comments: every row is told it changed, nothing else moves.
+    void replaceDocument(std::shared_ptr<const ViewDocument> document);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -155,6 +155,7 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
         document->names = checkNames(*names, document->analysis, document->namesProblems);
         document->names->file = namesPath;
     }
+    document->xrefs = crossReferences(document->analysis);
     for (int a = 0; a < document->analysis.size(); ++a) {
         if (document->analysis.at(a).set) document->rows.push_back(a);
     }
@@ -230,10 +231,10 @@ std::optional<int> parseAddress(std::string_view text, const ViewDocument& docum
     const int size = document.analysis.size();
     // A label names its address: spelled exactly, else in any case.
     std::optional<int> anyCase;
+    const ListingNames* names = document.names ? &*document.names : nullptr;
     for (const int address : document.rows) {
-        const AnalysedWord& word = document.analysis.at(address);
-        if (word.labels == 0) continue;
-        const std::string name = labelName(word, address);
+        const std::string name = shownLabel(names, document.analysis, address);
+        if (name.empty()) continue;
         if (name == text) return address;
         if (!anyCase && name.size() == text.size() && containsAnyCase(name, text)) anyCase = address;
     }
@@ -318,6 +319,7 @@ public:
     bool matches(int row) {
         const std::size_t r = static_cast<std::size_t>(row);
         fillListingRow(document_.analysis, document_.rows[r], row_);
+        if (document_.names) applyNames(*document_.names, document_.analysis, row_);
         if (containsAnyCase(searchTextOf(row_), text_)) return true;
         if (pattern_.empty() || r + pattern_.size() > document_.rows.size()) return false;
         for (std::size_t k = 0; k < pattern_.size(); ++k) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "analysis/xrefs.h"
 #include "common/byte_sink.h"
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
@@ -33,6 +34,7 @@ struct ViewDocument {
     std::vector<int> rows;  // set program addresses, ascending
     std::optional<ListingNames> names;         // from FILE.tavik.json beside the file, when it is there
     std::vector<NamesProblem> namesProblems;   // what of that file could not be used
+    CrossReferences xrefs;  // what reaches each word, what touches each register
 
     /// The row of a program address, or of the nearest set address after it
     /// (the last row when none follows); -1 when there are no rows.
@@ -100,8 +102,9 @@ std::string printableName(std::string_view name);
 /// not UTF-8 become \xNN, and so do control characters other than tab.
 std::string printableText(std::string_view text);
 
-/// "1A00", "0x1A00", "1A00h" or a label in any case ("sub_0900",
-/// "RESET_VECTOR"; a label spelled exactly comes first): the program address
+/// "1A00", "0x1A00", "1A00h" or a label in any case, as the listing shows it
+/// ("sub_0900", "RESET_VECTOR", a person's name; a label spelled exactly
+/// comes first): the program address
 /// it names on this document, or nothing.
 std::optional<int> parseAddress(std::string_view text, const ViewDocument& document);
 

@@ -34,6 +34,8 @@
 #include "view/listing_model.h"
 #include "view/listing_view.h"
 #include "view/memory_map.h"
+#include "view/names_editor.h"
+#include "view/references_panel.h"
 #include "view/search_bar.h"
 #include "view/view_paths.h"
 #include "view/view_text.h"
@@ -54,6 +56,14 @@ ViewerWindow::ViewerWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName("viewerWindow");
     setAcceptDrops(true);
     buildPanels();
+    namesEditor_ = new NamesEditor(this);
+    connect(namesEditor_, &NamesEditor::documentChanged, this, [this](auto document) { showNames(std::move(document)); });
+    connect(namesEditor_, &NamesEditor::failed, this, [this](const QString& message) { showError(message); });
+    connect(namesEditor_, &NamesEditor::saved, this, [this](const QString& message) {
+        clearError();
+        statusBar()->showMessage(message, kMessageMilliseconds);
+    });
+    connect(namesEditor_, &NamesEditor::changedOnDisk, this, [this] { reload(); });
     buildMenus();
     buildStatusBar();
     watcher_ = new FileWatcher(this);
@@ -84,6 +94,8 @@ void ViewerWindow::buildPanels() {
 
     labelsPanel_ = new LabelsPanel;
     connect(labelsPanel_, &LabelsPanel::addressChosen, this, [this](int address) { goTo(address); });
+    referencesPanel_ = new ReferencesPanel;
+    connect(referencesPanel_, &ReferencesPanel::addressChosen, this, [this](int address) { goTo(address); });
 
     memoryMap_ = new MemoryMap;
     connect(memoryMap_, &MemoryMap::addressClicked, this, [this](int address) { goTo(address); });
@@ -105,6 +117,8 @@ void ViewerWindow::buildPanels() {
     panelTabs_->addTab(configPanel_, tr("Configuration"));
     panelTabs_->insertTab(kDiagnosticsTab, diagnosticsPanel_, tr("Diagnostics"));
     panelTabs_->addTab(eepromView_, eepromView_->title());
+    panelTabs_->addTab(referencesPanel_, tr("References"));  // the widest place for its columns
+    panelTabs_->setCurrentWidget(referencesPanel_);
 
     warningBar_ = new WarningBar;
     connect(warningBar_, &WarningBar::diagnosticsWanted, this, [this] {
@@ -184,6 +198,10 @@ void ViewerWindow::buildMenus() {
     file->addSeparator();
     QAction* quit = file->addAction(tr("&Quit"), this, [this] { close(); });
     quit->setShortcut(QKeySequence::Quit);
+
+    namesEditor_->addActions(
+        menuBar()->addMenu(tr("&Edit")), listingView_, [this] { return currentAddress(); },
+        [this] { return listingView_->currentIndex().column() == ListingModel::InstructionColumn; });
 
     QMenu* go = menuBar()->addMenu(tr("&Go"));
     backAction_ = go->addAction(tr("&Back"), this, [this] { goBack(); });
@@ -389,6 +407,7 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
     exportMenu_->setOpenFile(path_);
     ViewerSettings::setLastPart(document_->part->key);
     labelsPanel_->fill(*document_);
+    namesEditor_->setDocument(document_);
     fillPanels();
     warningBar_->showFor(*document_);
     QTimer::singleShot(0, this, [this] { keepListingRows(); });
@@ -399,6 +418,13 @@ void ViewerWindow::showDocument(std::shared_ptr<const ViewDocument> document, in
         currentRowChanged();
     }
     updateNavigation();
+}
+
+void ViewerWindow::showNames(std::shared_ptr<const ViewDocument> document) {
+    document_ = std::move(document);
+    model_->replaceDocument(document_);  // the memory map shows no names: it keeps the document it has
+    labelsPanel_->fill(*document_);
+    currentRowChanged();
 }
 
 void ViewerWindow::fillPanels() {
@@ -630,6 +656,7 @@ void ViewerWindow::updateNavigation() {
 void ViewerWindow::currentRowChanged() {
     const int address = currentAddress();
     memoryMap_->setCurrent(address);
+    referencesPanel_->showFor(document_.get(), address);
     if (address < 0 || !document_) {
         positionLabel_->clear();
         return;

@@ -32,14 +32,17 @@ class LabelsPanel;
 class ListingModel;
 class ListingView;
 class MemoryMap;
+class NamesEditor;
+class ReferencesPanel;
 class SearchBar;
 class WarningBar;
 
 /// The viewer: a listing to read and move about in (jumps along CALL and
 /// GOTO, Back and Forward, Go to address, Find, a list of labels), a map of
 /// the part's memories, the configuration word's fields and the loader's
-/// diagnostics; export in every listing format. Errors show in the status
-/// area; the window never closes on its own.
+/// diagnostics, the references of the current line; names and comments kept
+/// in FILE.tavik.json (N, ;, Undo, Redo); export in every listing format.
+/// Errors show in the status area; the window never closes on its own.
 ///
 /// Files are read, analysed and written on threads of their own, never on the
 /// window's: the status bar shows how far a long read has got, with a button
@@ -49,9 +52,9 @@ class WarningBar;
 /// quoted where they hold line ends or bytes that are not UTF-8.
 ///
 /// The window assembles parts that each do one job: the listing view, the
-/// panels (labels, configuration, diagnostics, EEPROM, warning bar), the
-/// memory map, the search bar, the export menu, the file watcher and the
-/// settings.
+/// panels (labels, configuration, diagnostics, EEPROM, references, warning
+/// bar), the names editor, the memory map, the search bar, the export menu,
+/// the file watcher and the settings.
 class ViewerWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,6 +99,8 @@ public:
     /// The program address of the current row, or -1.
     int currentAddress() const;
     const ViewDocument* document() const { return document_.get(); }
+    /// Renaming, commenting, Undo and Redo (the Edit menu, N and ;).
+    NamesEditor* namesEditor() const { return namesEditor_; }
     /// The open file's path as given (decoded for Qt; nativePath() has its bytes).
     QString filePath() const;
     const std::string& nativePath() const { return path_; }
@@ -133,6 +138,8 @@ private:
     void buildStatusBar();
     void showDocument(std::shared_ptr<const ViewDocument> document, int keepAddress);
     void fillPanels();
+    /// Shows the document a rename or comment made: the same rows, other names.
+    void showNames(std::shared_ptr<const ViewDocument> document);
     void showError(const QString& message);
     void clearError();
     void updateTitle();
@@ -168,6 +175,8 @@ private:
     ListingModel* model_ = nullptr;
     ListingView* listingView_ = nullptr;
     LabelsPanel* labelsPanel_ = nullptr;
+    ReferencesPanel* referencesPanel_ = nullptr;
+    NamesEditor* namesEditor_ = nullptr;
     MemoryMap* memoryMap_ = nullptr;
     QTabWidget* panelTabs_ = nullptr;
     QSplitter* centre_ = nullptr;
