@@ -27,7 +27,9 @@ constexpr double kConfigWordsUnset = -1.0;
 constexpr double kUnimplementedCell = -3;
 constexpr double kCellRarityFactor = 0.5;
 constexpr double kRegisterRarityCap = 2.0;
-constexpr double kGeneralRarityCap = 0.15;  // a variable may sit anywhere; a register is where the part has it
+// A variable may sit anywhere there is general RAM, a register only where the
+// part has it: general RAM where few parts have it counts only a little.
+constexpr double kGeneralRarityCap = 0.15;
 constexpr double kMirroredGeneral = -0.5;   // general RAM reached through another bank's mirror: rarely meant
 // A program touching a register of a part with few registers is likelier
 // than one touching the same register of a part with many (the smaller set
