@@ -106,7 +106,9 @@ def main():
             first += rank == 0
             five += rank is not None and rank < 5
             first_sizes.append(sum(1 for p in classes[0]["parts"] if not is_twin(p)))
-            close = len(classes) > 1 and classes[1]["score"] * 4.48 > classes[0]["score"]
+            # Close: the second's score more than e^-1.5 of the first's; the
+            # scores are rounded to 0.01, so only a pair that no rounding explains counts.
+            close = len(classes) > 1 and (classes[1]["score"] - 0.005) * 4.4817 > classes[0]["score"] + 0.005
             silent_close += entry["identified"] is not None and close
             if rank != 0:
                 misses.append(f"{os.path.basename(path)} ({truth}): rank {rank}, first class {'/'.join(classes[0]['parts'][:8])}")

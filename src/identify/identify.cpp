@@ -27,14 +27,25 @@ constexpr double kConfigWordsUnset = -1.0;
 constexpr double kUnimplementedCell = -3;
 constexpr double kCellRarityFactor = 0.5;
 constexpr double kRegisterRarityCap = 2.0;
-constexpr double kGeneralRarityCap = 0.0;  // a variable may sit anywhere; a register is where the part has it
+// A variable may sit anywhere there is general RAM, a register only where the
+// part has it: general RAM where few parts have it counts only a little.
+constexpr double kGeneralRarityCap = 0.15;
 constexpr double kMirroredGeneral = -0.5;   // general RAM reached through another bank's mirror: rarely meant
 // A program touching a register of a part with few registers is likelier
 // than one touching the same register of a part with many (the smaller set
 // explains the same touches better): each register touched weighs
 // kRegisterSetFactor x ln(kTypicalRegisters / the part's registers) more.
-constexpr double kRegisterSetFactor = 0.25;
+constexpr double kRegisterSetFactor = 0.1;
 constexpr double kTypicalRegisters = 64;
+// A configuration field is most often left erased (all ones); each of its
+// other settings shares the rest. The fit weighs the fields' likelihood.
+constexpr double kErasedSetting = 0.6;
+// One-time programmable and ROM parts are rarer in the firmware one reads
+// than flash parts: where the evidence weighs the same, flash comes first.
+constexpr double kNotFlash = -1;
+// Beyond its own weight, any strong item puts its part below every part
+// without one, so that scores stay shares among the parts that can be.
+constexpr double kStrongExtra = -8;
 constexpr double kNamedByFile = 8;
 constexpr double kOtherNamedByFile = -4;
 constexpr double kCalibration = 2;
@@ -70,6 +81,12 @@ std::string namesText(const std::vector<std::string>& names) {
     return text;
 }
 
+// A flash part ("16f628a"), not a one-time or ROM one ("16c62", "16cr83").
+bool isFlash(std::string_view key) {
+    const std::size_t letters = key.find_first_not_of("0123456789");
+    return letters != std::string_view::npos && key.substr(letters, 1) == "f";
+}
+
 struct Weighed {
     std::vector<Evidence> evidence;
     std::string signature;  // parts with the same signature are told apart by nothing
@@ -90,7 +107,7 @@ public:
         Weighed w;
         const auto add = [&w](double weight, bool strong, std::string text, char code) {
             w.evidence.push_back({weight, strong, std::move(text)});
-            w.weight += weight;
+            w.weight += weight + (strong ? kStrongExtra : 0);
             w.contradicted = w.contradicted || strong;
             w.signature += code;
         };
@@ -100,6 +117,7 @@ public:
             return w;  // nothing else of the file reads the same on the other core
         }
         add(facts_.coreSure ? kCoreSure : kCoreFromCode, false, std::string(coreName) + " core: " + facts_.coreReason, 'c');
+        if (!isFlash(part.key)) add(kNotFlash, false, "a one-time programmable or ROM part", 'o');
         memories(part, add);
         configuration(part, add);
         cells(part, add, w.signature);
@@ -169,12 +187,41 @@ private:
                 add(kUnusedBitsClear, true, where + " " + hex(value, 4) + " clears bits no field has (" + hex(clear, 4) + ")", 'B');
             } else if (fields > 0) {
                 add(kConfigDecodes, false, where + " " + hex(value, 4) + " decodes", 'D');
+                configurationFit(part, index, value, where, add);
             }
         }
         if (setOfOwn > 0 && setOfOwn < part.configWords) {
             add(kConfigWordsUnset, false,
                 "sets " + std::to_string(setOfOwn) + " of its " + std::to_string(part.configWords) + " configuration words", 'U');
         }
+    }
+
+    // How well the part's fields explain a word that decodes: a field left
+    // erased is the likeliest setting, any other one of its settings less
+    // likely the more it has. A part with fewer fields explains the same word
+    // better, so one whose extra fields the file leaves erased fits less well.
+    template <typename Add>
+    void configurationFit(const PartSummary& part, int index, int value, const std::string& where, const Add& add) const {
+        double fit = 0;
+        int erased = 0;
+        int fields = 0;
+        for (const PartSummary::Field& field : part.fields) {
+            if (field.word != index || field.settings.empty()) continue;
+            ++fields;
+            const bool erasable = std::find(field.settings.begin(), field.settings.end(), field.mask) != field.settings.end();
+            const auto bits = static_cast<std::uint16_t>(value & field.mask);
+            if (erasable && bits == field.mask) {
+                ++erased;
+                fit += std::log(kErasedSetting);
+            } else {
+                const double others = static_cast<double>(field.settings.size()) - (erasable ? 1 : 0);
+                fit += std::log((erasable ? 1 - kErasedSetting : 1.0) / std::max(others, 1.0));
+            }
+        }
+        add(fit, false,
+            where + ": " + std::to_string(fields) + (fields == 1 ? " field, " : " fields, ") + std::to_string(erased) +
+                " of them left erased",
+            'F');
     }
 
     // The cell an access reaches on the part: its full address and kind, or
@@ -242,8 +289,7 @@ private:
                 mirroredCount += 1;
                 continue;
             }
-            double weight = std::min(kind == CellKind::Special ? kRegisterRarityCap : kGeneralRarityCap, rarity);
-            if (kind == CellKind::Special) weight += setWeight;
+            const double weight = std::min(kind == CellKind::Special ? kRegisterRarityCap : kGeneralRarityCap, rarity);
             if (kind == CellKind::Special) {
                 codes += 's';
                 registerWeight += weight;
@@ -266,7 +312,12 @@ private:
                     " it does not have: " + namesText(missing),
                 'X');
         }
-        if (!registers.empty()) add(registerWeight, false, "uses its " + heaviest(registers), 'R');
+        if (!registers.empty()) {
+            const std::size_t touched = registers.size();
+            add(registerWeight, false, "uses its " + heaviest(registers), 'R');
+            add(setWeight * static_cast<double>(touched), false,
+                "uses " + std::to_string(touched) + " of its " + std::to_string(part.registerCount) + " registers", 'S');
+        }
         if (!general.empty()) add(generalWeight, false, "general RAM at " + heaviest(general), 'G');
         if (mirroredCount > 0) {
             add(kMirroredGeneral * mirroredCount, false,
@@ -279,12 +330,6 @@ private:
     const PartCatalogue& catalogue_;
     bool namedKnown_ = false;
 };
-
-// A flash part ("16f628a"), not a one-time or ROM one ("16c62", "16cr83").
-bool isFlash(std::string_view key) {
-    const std::size_t letters = key.find_first_not_of("0123456789");
-    return letters != std::string_view::npos && key.substr(letters, 1) == "f";
-}
 
 // Within a class, the part a listing takes first: a built-in part (the
 // common ones), then flash parts, the smaller memories first, twins for
@@ -313,27 +358,66 @@ int PartClass::distinctParts() const {
 
 Identification identify(const FileFacts& facts, const PartCatalogue& catalogue) {
     Weigher weigher(facts, catalogue);
+    std::vector<Weighed> weighed;
+    weighed.reserve(catalogue.parts.size());
+    std::map<std::string, std::size_t> chips;  // a chip's key -> its part made for the usual supply range
+    for (std::size_t i = 0; i < catalogue.parts.size(); ++i) {
+        weighed.push_back(weigher.weigh(catalogue.parts[i]));
+        if (!isSupplyTwin(catalogue.parts[i].key)) chips.emplace(catalogue.parts[i].key, i);
+    }
+    // Parts whose evidence reads the same and weighs the same form one class;
+    // a twin for another supply range joins its part's class when its
+    // evidence reads the same (its fields and registers may weigh a little
+    // differently, but the file cannot tell the two chips apart).
+    const auto classKey = [&weighed](std::size_t i) {
+        char weight[32];
+        std::snprintf(weight, sizeof weight, "|%.2f", weighed[i].weight);
+        return weighed[i].signature + weight;
+    };
     std::map<std::string, std::size_t> bySignature;
     Identification result;
-    for (const PartSummary& part : catalogue.parts) {
-        Weighed w = weigher.weigh(part);
-        const auto [entry, fresh] = bySignature.emplace(w.signature, result.classes.size());
+    for (std::size_t i = 0; i < catalogue.parts.size(); ++i) {
+        const PartSummary& part = catalogue.parts[i];
+        std::size_t keyPart = i;
+        if (isSupplyTwin(part.key)) {
+            const auto twin = chips.find(chipKey(part.key));
+            if (twin != chips.end() && weighed[twin->second].signature == weighed[i].signature) keyPart = twin->second;
+        }
+        Weighed& w = weighed[keyPart];
+        const auto [entry, fresh] = bySignature.emplace(classKey(keyPart), result.classes.size());
         if (fresh) {
             PartClass c;
             c.core = part.core;
             c.weight = w.weight;
             c.contradicted = w.contradicted;
-            c.evidence = std::move(w.evidence);
+            c.evidence = w.evidence;
             result.classes.push_back(std::move(c));
         }
         result.classes[entry->second].parts.push_back(&part);
     }
-    for (PartClass& c : result.classes) {
-        std::stable_sort(c.parts.begin(), c.parts.end(), classOrder);
-        c.evidence = weigher.weigh(*c.parts.front()).evidence;  // named as the first part names them
-    }
     std::stable_sort(result.classes.begin(), result.classes.end(),
-                     [](const PartClass& a, const PartClass& b) { return a.weight > b.weight; });
+                     [](const PartClass& a, const PartClass& b) {
+                         // Strong evidence against a class ranks it after every class without.
+                         if (a.contradicted != b.contradicted) return b.contradicted;
+                         return a.weight > b.weight;
+                     });
+    {
+        // Classes whose weights lie within kClassTie of the heaviest of a run are
+        // not told apart by the evidence: they make one class.
+        std::vector<PartClass> merged;
+        for (PartClass& c : result.classes) {
+            if (!merged.empty() && !c.contradicted && !merged.back().contradicted && merged.back().weight - c.weight < kClassTie) {
+                merged.back().parts.insert(merged.back().parts.end(), c.parts.begin(), c.parts.end());
+                continue;
+            }
+            merged.push_back(std::move(c));
+        }
+        result.classes = std::move(merged);
+        for (PartClass& c : result.classes) {
+            std::stable_sort(c.parts.begin(), c.parts.end(), classOrder);
+            c.evidence = weigher.weigh(*c.parts.front()).evidence;  // named as the first part names them
+        }
+    }
     if (result.classes.empty()) {
         result.undecidedWhy = "no part is known";
         return result;

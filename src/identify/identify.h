@@ -19,11 +19,13 @@ struct Evidence {
     std::string text;  // "uses CMCON (01Fh), VRCON (09Fh)"
 };
 
-/// Parts the evidence cannot tell apart, with what it says of them.
+/// Parts the evidence cannot tell apart, with what it says of them: parts
+/// whose evidence reads and weighs the same, and those within kClassTie of the
+/// heaviest (fitting only a little less well).
 struct PartClass {
     std::vector<const PartSummary*> parts;  // the first is the one a listing takes
     CoreKind core = CoreKind::Classic;
-    double weight = 0;     // the sum of the evidence's weights
+    double weight = 0;     // the heaviest part's: the sum of its evidence's weights, less 8 for any strong item
     double score = 0;      // 0 to 1: this class's share of the classes' exp(weight)
     bool contradicted = false;  // some strong evidence stands against it
     std::vector<Evidence> evidence;  // heaviest first
@@ -49,6 +51,9 @@ struct Identification {
 };
 
 inline constexpr double kDecidingLead = 1.5;
+/// Parts whose weights lie within this of the heaviest of a class are not
+/// told apart by the evidence (the weights are log-likelihoods: e^1.1 is 3).
+inline constexpr double kClassTie = 1.1;
 inline constexpr int kDecidedParts = 6;
 
 /// Ranks every part of `catalogue` for the file `facts` describes.

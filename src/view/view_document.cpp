@@ -19,6 +19,7 @@
 #include "image/word_text.h"
 #include "listing/list_writers.h"
 #include "listing/names_read.h"
+#include "view/part_check.h"
 
 namespace tavik {
 
@@ -159,6 +160,8 @@ LoadResult loadDocument(const std::string& path, const Part& part, WorkControl* 
     for (int a = 0; a < document->analysis.size(); ++a) {
         if (document->analysis.at(a).set) document->rows.push_back(a);
     }
+    document->misfit = checkPartFit(path, part, control);
+    if (control != nullptr && control->cancelled) return {nullptr, {}, true};
     return {std::move(document), {}};
 }
 

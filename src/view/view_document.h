@@ -15,6 +15,7 @@
 #include "firmware/diagnostic.h"
 #include "firmware/firmware.h"
 #include "firmware/load_firmware.h"
+#include "identify/part_misfit.h"
 #include "listing/listing_names.h"
 #include "listing/listing_row.h"
 #include "parts/part.h"
@@ -35,6 +36,7 @@ struct ViewDocument {
     std::optional<ListingNames> names;         // from FILE.tavik.json beside the file, when it is there
     std::vector<NamesProblem> namesProblems;   // what of that file could not be used
     CrossReferences xrefs;  // what reaches each word, what touches each register
+    PartMisfit misfit;      // what stands against `part`, and the parts that fit better
 
     /// The row of a program address, or of the nearest set address after it
     /// (the last row when none follows); -1 when there are no rows.

@@ -125,6 +125,9 @@ void ViewerWindow::buildPanels() {
         showPanel(diagnosticsPanel_);
         diagnosticsPanel_->list()->setFocus();
     });
+    connect(warningBar_, &WarningBar::partWanted, this, [this](const QString& key) {
+        if (const Part* part = partNamed(key.toStdString())) setPart(*part);
+    });
     auto* listingPanel = new QWidget;
     auto* listingLayout = new QVBoxLayout(listingPanel);
     listingLayout->setContentsMargins(0, 0, 0, 0);

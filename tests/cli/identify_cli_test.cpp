@@ -83,7 +83,7 @@ const Program kPrograms[] = {
      "        banksel ANSEL\n        clrf ANSEL\n        banksel ADCON0\n        clrf ADCON0\n        banksel CMCON\n"
      "        movlw 7\n        movwf CMCON\n        goto $\n"},
     {"f84a_eeprom", "16f84a", "16f877a", false,
-     "        banksel EECON1\n        bsf EECON1, RD\n        banksel EEDATA\n        movf EEDATA, W\n        movwf 0x0C\n"
+     "        __CONFIG _XT_OSC & _WDT_OFF & _PWRTE_ON & _CP_OFF\n        banksel EECON1\n        bsf EECON1, RD\n        banksel EEDATA\n        movf EEDATA, W\n        movwf 0x0C\n"
      "        incf 0x0D, F\n        goto $\n"},
     {"f1938", "16f1938", "", true,
      "        banksel LCDCON\n        clrf LCDCON\n        banksel CCP5CON\n        clrf CCP5CON\n        banksel ANSELA\n"

@@ -141,6 +141,34 @@ TEST(GputilsPart, EveryClassicPartInstalledReads) {
     EXPECT_EQ(loadGputilsPart("18f4550", folders), nullptr);
 }
 
+// Settings of one field that clear bits apart are one field: 16F818's
+// WRT_512 (bit 9) and WRT_1024 (bit 10) once made two WRT fields, and
+// WRT_OFF decoded as "WRT=? WRT=OFF". No part names a field twice in a word.
+TEST(GputilsPart, AFieldWhoseSettingsClearBitsApartIsOneField) {
+    if (!haveGputils()) GTEST_SKIP() << "gputils' part files are not installed";
+    const GputilsFolders folders = gputilsFolders();
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
+        const PartHandle part = lookupPart(key, folders);
+        if (part == nullptr) continue;
+        for (std::size_t i = 0; i < part->configFields.size(); ++i) {
+            for (std::size_t j = i + 1; j < part->configFields.size(); ++j) {
+                const ConfigField& a = part->configFields[i];
+                const ConfigField& b = part->configFields[j];
+                EXPECT_FALSE(a.word == b.word && a.name == b.name) << key << ": " << a.name << " twice";
+            }
+        }
+    }
+    const PartHandle f818 = lookupPart("16f818", folders);
+    ASSERT_NE(f818, nullptr);
+    int wrt = 0;
+    for (const DecodedField& field : decodeConfig(*f818, 0x3F73, 0)) {
+        if (field.field != "WRT") continue;
+        ++wrt;
+        EXPECT_EQ(field.setting, "OFF");
+    }
+    EXPECT_EQ(wrt, 1);
+}
+
 TEST(GputilsPart, PartsBeyondTheFifteen) {
     if (!haveGputils()) GTEST_SKIP() << "gputils' part files are not installed";
     struct Row {
