@@ -8,6 +8,7 @@
 #include "common/byte_source.h"
 #include "common/json_text.h"
 #include "common/run_error.h"
+#include "identify/part_misfit.h"
 
 namespace tavik {
 
@@ -39,12 +40,6 @@ std::string verdictLine(const std::string& file, const Identification& identific
 FileFacts factsOf(const std::string& file) {
     ByteSource input(file);
     return readFileFacts(input);
-}
-
-std::string betterList(const std::vector<const PartClass*>& better) {
-    std::string text;
-    for (const PartClass* c : better) text += (text.empty() ? "" : ", ") + c->partList();
-    return text;
 }
 
 }  // namespace
@@ -121,22 +116,16 @@ bool readableTwice(const std::string& file) {
                            type == std::filesystem::file_type::not_found);  // reading it says it is missing
 }
 
-// The warning that `part` does not fit the file `facts` describe, if it does not.
+// The warning that `part` does not fit the file `facts` describe, if it does
+// not. The other parts are read only then, to name the better ones.
 std::vector<std::string> warningsFor(const FileFacts& facts, const std::string& file, const Part& part,
                                      const std::string& command, PartCatalogueOnce& catalogue) {
-    // The strong evidence needs only the part itself; the others are read
-    // only when there is some, to name the better ones.
-    PartCatalogue alone;
-    alone.parts.push_back(summarisePart(part));
-    alone.count();
-    const std::vector<Evidence> against = strongEvidenceAgainst(facts, alone, alone.parts.front());
-    if (against.empty()) return {};
-    std::string reasons;
-    for (std::size_t i = 0; i < against.size() && i < kEvidenceShown; ++i) reasons += (i > 0 ? "; " : "") + against[i].text;
-    const Identification identification = identify(facts, catalogue.get());
-    const std::string better = betterList(betterClasses(identification, part.key, kBetterNamed));
+    const PartMisfit misfit = misfitOf(facts, part, [&catalogue]() -> const PartCatalogue& { return catalogue.get(); }, kBetterNamed);
+    if (misfit.fits()) return {};
+    std::string better;
+    for (const BetterPart& c : misfit.better) better += (better.empty() ? "" : ", ") + c.partList;
     return {command + ": " + quotedName(shown(file)) + ": warning: the file does not fit the " + std::string(part.name) +
-            ": " + reasons + (better.empty() ? std::string() : "; better: " + better) + " (" +
+            ": " + misfit.reasons + (better.empty() ? std::string() : "; better: " + better) + " (" +
             command.substr(0, command.find(' ')) + " identify tells more); going on with the " + std::string(part.name)};
 }
 
