@@ -677,10 +677,13 @@ public:
         n_ = part.programWords;
         analysis_.words.resize(static_cast<std::size_t>(n_));
         for (int a = 0; a < n_; ++a) {
-            const FirmwareCell& cell = firmware.program[static_cast<std::size_t>(a)];
             AnalysedWord& w = word(a);
-            w.set = cell.isSet();
             w.in.row = &kOpcodeRows[0];  // what an unset word decodes as, should anyone ask
+            // A firmware may hold fewer words than the part (one read for a
+            // smaller memory): the rest are unset.
+            if (static_cast<std::size_t>(a) >= firmware.program.size()) continue;
+            const FirmwareCell& cell = firmware.program[static_cast<std::size_t>(a)];
+            w.set = cell.isSet();
             if (!w.set) continue;
             w.word = static_cast<std::uint16_t>(cell.value & kMaxWordValue);
             w.in = decodeInstruction(w.word, part.core);
