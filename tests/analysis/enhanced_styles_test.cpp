@@ -113,7 +113,7 @@ struct Built {
 Built build(const test::TempDir& dir, const char* device) {
     Built b;
     if (std::string(TAVIK_GPASM).empty() || (b.part = lookupPart(device)) == nullptr) return b;
-    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' -I '" + TAVIK_TEST_DATA +
+    const std::string command = "cd '" + dir.path().string() + "' && '" + TAVIK_GPASM + "' -I '" + TAVIK_TEST_DATA + "/include" +
                                 "' -o in.hex '" + TAVIK_TEST_DATA + "/enhanced_style" + device + ".asm' >log 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << test::readFile(dir.file("log"));
     ByteSource input(dir.file("in.hex"));

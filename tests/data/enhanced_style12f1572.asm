@@ -5,7 +5,7 @@
         __CONFIG _CONFIG1, _FOSC_INTOSC & _WDTE_OFF & _MCLRE_ON
         __CONFIG _CONFIG2, _PLLEN_OFF & _LPBOREN_OFF & _LVP_OFF
 
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x0700
 device: movlb   3

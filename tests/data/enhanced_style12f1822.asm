@@ -4,7 +4,7 @@
         #include <p12f1822.inc>
         __CONFIG _CONFIG1, _FOSC_INTOSC & _WDTE_OFF & _MCLRE_ON & _CPD_OFF
         __CONFIG _CONFIG2, _PLLEN_OFF & _STVREN_ON & _LVP_OFF
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x0600
 device: movlb   1

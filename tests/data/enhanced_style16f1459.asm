@@ -4,7 +4,7 @@
         #include <p16f1459.inc>
         __CONFIG _CONFIG1, _FOSC_INTOSC & _WDTE_OFF & _MCLRE_ON & _CLKOUTEN_OFF
         __CONFIG _CONFIG2, _CPUDIV_NOCLKDIV & _USBLSCLK_48MHz & _PLLMULT_3x & _PLLEN_ENABLED & _LVP_OFF
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x1C00
 device: movlb   d'29'

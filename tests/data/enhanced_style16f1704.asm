@@ -5,7 +5,7 @@
         #include <p16f1704.inc>
         __CONFIG _CONFIG1, _FOSC_INTOSC & _WDTE_OFF & _MCLRE_ON & _PWRTE_ON
         __CONFIG _CONFIG2, _PPS1WAY_OFF & _ZCDDIS_ON & _PLLEN_OFF & _LVP_OFF
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x0C00
 device: movlb   2

@@ -4,7 +4,7 @@
         #include <p16f1938.inc>
         __CONFIG _CONFIG1, _FOSC_INTOSC & _WDTE_OFF & _MCLRE_ON & _CPD_OFF & _IESO_OFF
         __CONFIG _CONFIG2, _VCAPEN_OFF & _PLLEN_OFF & _LVP_OFF
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x2400
 device: movlb   d'15'

@@ -7,7 +7,7 @@
         __CONFIG _CONFIG2, _MCLRE_ON & _WDTE_OFF & _STVREN_ON
         __CONFIG _CONFIG3, _LVP_OFF
         __CONFIG _CONFIG4, _CP_OFF & _CPD_OFF
-        #include "enhanced_style.inc"
+        #include "enhanced_style_body.asm"
 
         org     0x0700
 device: movlb   0

@@ -364,7 +364,7 @@ TEST(SourceRoundTrip, EnhancedCorePrograms) {
         const PartHandle part = lookupPart(p.device);
         if (part == nullptr) GTEST_SKIP() << "gputils' part files are not installed";
         test::TempDir dir;
-        ASSERT_TRUE(gpasm(dir, "-I '" + kData + "' -o in.hex '" + kData + "/" + p.path + "'")) << test::readFile(dir.file("log"));
+        ASSERT_TRUE(gpasm(dir, "-I '" + kData + "/include' -o in.hex '" + kData + "/" + p.path + "'")) << test::readFile(dir.file("log"));
         const RoundTrip trip = roundTrip(dir, dir.file("in.hex"), *part);
         EXPECT_GT(trip.input.size(), 3u);
         expectSameWords(trip);
