@@ -50,7 +50,7 @@ def assemble(asm, out):
     hex_path = os.path.join(out, os.path.basename(asm)[:-4] + ".hex")
     text = open(asm, errors="replace").read()
     fmt = "inhx32" if re.search(r"16f1\d\d\d|16f18\d\d\d|12f1\d\d\d", text, re.I) else "inhx8m"
-    result = subprocess.run(["gpasm", "-a", fmt, "-o", hex_path, "-I", os.path.dirname(asm), asm], capture_output=True)
+    result = subprocess.run(["gpasm", "-a", fmt, "-o", hex_path, "-I", os.path.dirname(asm), "-I", os.path.join(os.path.dirname(asm), "include"), asm], capture_output=True)
     return hex_path if result.returncode == 0 else None
 
 
