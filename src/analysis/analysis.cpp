@@ -488,11 +488,12 @@ void putChunk(Bits& s, int n, std::uint64_t bytes) { std::memcpy(s.data() + n * 
 // 01h in each byte that is not zero, 00h in each that is.
 std::uint64_t nonZeroBytes(std::uint64_t x) { return ((((x & kLow7) + kLow7) | x) & kHigh) >> 7; }
 
-// Only the first `chunks` eight-slot chunks: the classic core tracks
+// Only the first `Chunks` eight-slot chunks: the classic core tracks
 // nothing beyond slot 31, so its later chunks stay zero.
-Bits joinBits(int chunks, const Bits& a, const Bits& b) {
+template <int Chunks>
+Bits joinBits(const Bits& a, const Bits& b) {
     Bits j{};
-    for (int n = 0; n < chunks; ++n) {
+    for (int n = 0; n < Chunks; ++n) {
         const std::uint64_t x = chunk(a, n);
         const std::uint64_t differ = nonZeroBytes(x ^ chunk(b, n)) * 0xFF;
         putChunk(j, n, x & ~differ);
@@ -510,10 +511,11 @@ constexpr Bits kCopies = [] {
 // f after g: what f gives when its entry slots hold what g gives. Eight
 // slots at a time: a slot f keeps takes g's slot, a known or unknown slot
 // stays; only a slot that copies another one is looked up.
-Bits compose(int chunks, const Bits& f, const Bits& g) {
+template <int Chunks>
+Bits compose(const Bits& f, const Bits& g) {
     Bits r{};
     unsigned others = 0;  // the chunks holding a slot that copies another one
-    for (int n = 0; n < chunks; ++n) {
+    for (int n = 0; n < Chunks; ++n) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         const std::uint64_t x = chunk(f, n);
         const std::uint64_t copies = ((x + 0x7D7D7D7D7D7D7D7Dull) & kHigh) >> 7;  // 01h where a slot is kCopy or above
@@ -535,9 +537,10 @@ Bits unknownBits() { return Bits{}; }
 
 // Every slot as it was on entry, except those the state knows for sure (a
 // state of known bits: slots hold 0, 1 or 2).
-Bits entryBits(int chunks, const Bits& known) {
+template <int Chunks>
+Bits entryBits(const Bits& known) {
     Bits r{};
-    for (int n = 0; n < chunks; ++n) {
+    for (int n = 0; n < Chunks; ++n) {
         const std::uint64_t x = chunk(known, n);
         const std::uint64_t set = nonZeroBytes(x) * 0xFF;
         putChunk(r, n, (x & set) | (chunk(kCopies, n) & ~set));
@@ -561,19 +564,67 @@ std::uint32_t lowBits(std::uint64_t bytes) {
     return static_cast<std::uint32_t>(((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
-// A state of known bits (no slot copies another: slots hold 0, 1 or 2).
-FlowState toFlowState(const Bits& s, bool reached) {
-    std::uint64_t known = 0, value = 0;
-    for (int chunk = 0; chunk < kSlots / 8; ++chunk) {
-        std::uint64_t bytes = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            std::memcpy(&bytes, s.data() + chunk * 8, 8);
-        } else {
-            for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
-        }
-        known |= std::uint64_t{lowBits(bytes | bytes >> 1)} << (chunk * 8);  // kZero (1) or kOne (2)
-        value |= std::uint64_t{lowBits(bytes >> 1)} << (chunk * 8);          // kOne
+// A state of known bits (no slot copies another: slots hold 0, 1 or 2),
+// one bit a slot: what the analysis keeps of each word.
+struct Packed {
+    std::uint64_t known = 0;  // the slot holds 0 or 1
+    std::uint64_t ones = 0;   // the slot holds 1
+    friend bool operator==(const Packed&, const Packed&) = default;
+};
+
+std::uint64_t chunkBytes(const Bits& s, int chunk) {
+    std::uint64_t bytes = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&bytes, s.data() + chunk * 8, 8);
+    } else {
+        for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
     }
+    return bytes;
+}
+
+template <int Chunks>
+Packed pack(const Bits& s) {
+    Packed p;
+    for (int chunk = 0; chunk < Chunks; ++chunk) {
+        const std::uint64_t bytes = chunkBytes(s, chunk);
+        p.known |= std::uint64_t{lowBits(bytes | bytes >> 1)} << (chunk * 8);  // kZero (1) or kOne (2)
+        p.ones |= std::uint64_t{lowBits(bytes >> 1)} << (chunk * 8);           // kOne
+    }
+    return p;
+}
+
+// What both states know alike.
+Packed joinPacked(const Packed& a, const Packed& b) {
+    const std::uint64_t known = a.known & b.known & ~(a.ones ^ b.ones);
+    return {known, a.ones & known};
+}
+
+// Each bit of a byte as the low bit of one byte (bit i to byte i).
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+    std::array<std::uint64_t, 256> spread{};
+    for (unsigned x = 0; x < 256; ++x) {
+        for (int i = 0; i < 8; ++i) spread[x] |= std::uint64_t{(x >> i) & 1u} << (i * 8);
+    }
+    return spread;
+}();
+
+template <int Chunks>
+Bits unpack(const Packed& p) {
+    Bits s{};
+    for (int chunk = 0; chunk < Chunks; ++chunk) {
+        // kZero (1) where known, plus one more where the bit is 1: kOne (2).
+        const std::uint64_t bytes = kSpread[(p.known >> (chunk * 8)) & 0xFF] + kSpread[(p.ones >> (chunk * 8)) & 0xFF];
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(s.data() + chunk * 8, &bytes, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) s[static_cast<std::size_t>(chunk * 8 + i)] = static_cast<std::uint8_t>(bytes >> (i * 8));
+        }
+    }
+    return s;
+}
+
+FlowState toFlowState(const Packed& p, bool reached) {
+    const std::uint64_t known = p.known, value = p.ones;
     const auto field = [](std::uint64_t bits, int slot, unsigned mask) { return static_cast<std::uint8_t>((bits >> slot) & mask); };
     FlowState f;
     f.reached = reached;
@@ -595,6 +646,8 @@ FlowState toFlowState(const Bits& s, bool reached) {
     f.fsr1h = field(value, kSlotFsr1h, 0xFF);
     return f;
 }
+
+FlowState toFlowState(const Bits& s, bool reached) { return toFlowState(pack<kSlots / 8>(s), reached); }
 
 void fromMaskValue(Bits& s, int first, int count, int shift, std::uint8_t known, std::uint8_t value) {
     for (int i = 0; i < count; ++i) {
@@ -636,28 +689,30 @@ bool isReturn(Op op) { return op == Op::Return || op == Op::Retlw || op == Op::R
 // A word whose target the analysis works out (and labels).
 bool isBranch(Op op) { return op == Op::Goto || op == Op::Call || op == Op::Bra || op == Op::Callw; }
 
-// How the program goes on from one word.
+// How the program goes on from one word: to the next word (and, after a
+// skip, the one after), to a GOTO's target or a CALL's callee, to a table's
+// entries (the word's tableFirst and tableCount).
 struct Flow {
-    std::array<int, 2> next{};  // fall-through and skip successors
-    int jump = -1;              // a GOTO's target in the file
-    int callee = -1;            // a CALL's target in the file
-    int tableFirst = 0;
-    int tableCount = 0;
-    std::uint8_t nextCount = 0;
+    int target = -1;            // a GOTO's target or a CALL's callee in the file
+    std::uint8_t nextCount = 0;  // falls to a + 1 (and a + 2)
     bool call = false;
     bool escapes = false;       // leaves what the analysis can follow (unknown target, no table, off the file)
     bool returns = false;
+
+    int jump() const { return call ? -1 : target; }
+    int callee() const { return call ? target : -1; }
 };
 
-// What the analysis keeps of each word, in one place: one allocation and one
-// cache line or so a word, where separate arrays each past the allocator's
-// mapping threshold made every run fault in fresh pages (the time grew
-// faster than the program beyond 4K words).
+// What the analysis keeps of each word while it runs, in one place: the
+// memory a run first touches is much of its time.
+template <int Chunks>
 struct Node {
-    Bits state{};    // on entry
-    Bits after{};    // after the word's own effect
-    Bits own{};      // the same, as a function of the word's entry state
-    Bits summary{};  // from here to the routine's return, as a function of the entry state
+    Packed state;  // on entry
+    Packed after;  // after the word's own effect
+    // The word's own effect and its summary (from here to the routine's
+    // return), as functions of its entry state: the core's slots only.
+    std::array<std::uint64_t, Chunks> own;
+    std::array<std::uint64_t, Chunks> summary;
     Flow flow;
     int predHead = -1;
     int callerHead = -1;
@@ -669,6 +724,7 @@ struct Node {
     std::uint8_t queued = 0;
 };
 
+template <int Chunks>
 class Analyser {
 public:
     Analyser(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints)
@@ -743,14 +799,14 @@ public:
                 // The enhanced core saves and restores W, STATUS, BSR,
                 // PCLATH and the FSRs itself: its handler starts from nothing known.
                 bool any = false;
-                Bits agreed = unknownBits();
+                Packed agreed;
                 for (int a = 0; a < n_ && !model_.enhanced; ++a) {
                     if (!seen(a)) continue;
-                    agreed = any ? joinBits(chunks_, agreed, state(a)) : state(a);
+                    agreed = any ? joinPacked(agreed, node(a).state) : node(a).state;
                     any = true;
                 }
                 interruptEntry_ = entry;
-                seed(entry, agreed);
+                seed(entry, unpack<chunks_>(agreed));
                 drain();
             }
         }
@@ -761,10 +817,24 @@ public:
 
 private:
     AnalysedWord& word(int a) { return analysis_.words[static_cast<std::size_t>(a)]; }
-    Node& node(int a) { return nodes_[static_cast<std::size_t>(a)]; }
-    const Node& node(int a) const { return nodes_[static_cast<std::size_t>(a)]; }
-    Bits& state(int a) { return node(a).state; }
-    Bits& summary(int a) { return node(a).summary; }
+    Node<Chunks>& node(int a) { return nodes_[static_cast<std::size_t>(a)]; }
+    const Node<Chunks>& node(int a) const { return nodes_[static_cast<std::size_t>(a)]; }
+    Bits state(int a) const { return unpack<chunks_>(node(a).state); }
+    static Bits load(const std::array<std::uint64_t, Chunks>& from) {
+        Bits s{};
+        std::memcpy(s.data(), from.data(), sizeof from);
+        return s;
+    }
+    static void store(std::array<std::uint64_t, Chunks>& to, const Bits& s) { std::memcpy(to.data(), s.data(), sizeof to); }
+    Bits own(int a) const { return load(node(a).own); }
+    Bits summary(int a) const { return load(node(a).summary); }
+    // The state after word a's own effect, from state s on entry. An erased
+    // word is listed as no instruction, but the chip runs it as MOVWI -1[FSR1].
+    Bits stepAt(int a, const Bits& s) const {
+        const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
+        const bool powerDownSet = noSleep_ && w.state.reached;
+        return step(w.erased ? erasedMove_ : w.in, s, model_, powerDownSet);
+    }
     bool returns(int a) const { return node(a).summarised != 0; }
     bool seen(int a) const { return node(a).seen != 0; }
     bool valid(int a) const {
@@ -962,20 +1032,21 @@ private:
         w.tableCut = !relative && b == end && b < n_ && entryLength(b, kind) > 0;
     }
 
-    Flow flowOf(int a) {
+    // How the program goes on from word a, entered in state s.
+    Flow flowOf(int a, const Bits& s) {
         AnalysedWord& w = word(a);
         Flow flow;
         const Op op = w.in.op();
         if (isBranch(op)) resolveTarget(a);
         const bool known = w.targetKnowledge == TargetKnowledge::Known;
-        const int file = writesFile(w.in) ? effectiveFile(state(a), model_, w.in.file) : -1;
+        const int file = writesFile(w.in) ? effectiveFile(s, model_, w.in.file) : -1;
         if (isReturn(op)) {
             flow.returns = true;
         } else if (op == Op::Reset) {
             // starts the program again: nothing follows on this path
         } else if (op == Op::Goto || op == Op::Bra) {
             if (known && valid(w.target)) {
-                flow.jump = w.target;
+                flow.target = w.target;
             } else {
                 flow.escapes = true;
             }
@@ -983,31 +1054,26 @@ private:
             w.computedJump = true;
             w.tableFirst = -1;
             w.tableCount = 0;
-            findTable(a, state(a), [&](int b, int length) {
+            findTable(a, s, [&](int b, int length) {
                 for (int i = 0; i < length; ++i) word(b + i).tableEntry = true;
             });
-            if (w.tableCount > 0) {
-                flow.tableFirst = w.tableFirst;
-                flow.tableCount = w.tableCount;
-            } else {
-                flow.escapes = true;
-            }
+            if (w.tableCount == 0) flow.escapes = true;
         } else {
-            flow.next[static_cast<std::size_t>(flow.nextCount++)] = a + 1;
-            if (isSkip(op)) flow.next[static_cast<std::size_t>(flow.nextCount++)] = a + 2;
+            flow.nextCount = isSkip(op) ? 2 : 1;
             if (op == Op::Call || op == Op::Callw) {
                 flow.call = true;
-                flow.callee = known && valid(w.target) ? w.target : -1;
+                flow.target = known && valid(w.target) ? w.target : -1;
             }
         }
         return flow;
     }
 
-    // The entry words of the table from `first`: one per entry.
+    // The entry words of the table the computed jump at a reaches: one per entry.
     template <typename F>
-    void forEachEntry(const Flow& flow, F f) {
-        const Op kind = word(flow.tableFirst).in.op() == Op::Retlw ? Op::Retlw : Op::Goto;
-        for (int b = flow.tableFirst; b < flow.tableFirst + flow.tableCount;) {
+    void forEachEntry(int a, F f) {
+        const AnalysedWord& jump = word(a);
+        const Op kind = word(jump.tableFirst).in.op() == Op::Retlw ? Op::Retlw : Op::Goto;
+        for (int b = jump.tableFirst; b < jump.tableFirst + jump.tableCount;) {
             const int length = entryLength(b, kind);
             if (length == 0) break;
             f(b);
@@ -1034,26 +1100,27 @@ private:
     // What word p passes on to word b along the flow, if anything.
     bool contribution(int p, int b, Bits& out) {
         const Flow& flow = node(p).flow;
-        const Bits& after = node(p).after;
+        const Bits after = unpack<chunks_>(node(p).after);
         bool any = false;
         auto add = [&](const Bits& s) {
-            out = any ? joinBits(chunks_, out, s) : s;
+            out = any ? joinBits<chunks_>(out, s) : s;
             any = true;
         };
         for (int i = 0; i < flow.nextCount; ++i) {
-            if (flow.next[static_cast<std::size_t>(i)] != b) continue;
+            if (p + 1 + i != b) continue;
             if (!flow.call) {
                 Bits refined = after;
                 if (testedBit(p, i == 1, refined)) add(refined);
-            } else if (flow.callee < 0) {
+            } else if (flow.target < 0) {
                 add(unknownBits());  // a routine the analysis cannot follow
-            } else if (returns(flow.callee)) {
-                add(compose(chunks_, summary(flow.callee), after));
+            } else if (returns(flow.target)) {
+                add(compose<chunks_>(summary(flow.target), after));
             }
         }
-        if (flow.jump == b || (flow.call && flow.callee == b)) add(after);
-        if (flow.tableCount > 0 && b >= flow.tableFirst && b < flow.tableFirst + flow.tableCount) {
-            const Op before = b == flow.tableFirst ? Op::Goto : word(b - 1).in.op();
+        if (flow.target == b) add(after);
+        const AnalysedWord& jump = word(p);
+        if (jump.tableCount > 0 && b >= jump.tableFirst && b < jump.tableFirst + jump.tableCount) {
+            const Op before = b == jump.tableFirst ? Op::Goto : word(b - 1).in.op();
             if (before == Op::Goto || before == Op::Retlw || before == Op::Bra) add(after);  // where an entry begins
         }
         return any;
@@ -1071,29 +1138,30 @@ private:
             const int p = edgeFrom_[static_cast<std::size_t>(e)];
             if (!seen(p) || word(p).state.reached != !shadow_) continue;
             if (!contribution(p, a, c)) continue;
-            s = any ? joinBits(chunks_, s, c) : c;
+            s = any ? joinBits<chunks_>(s, c) : c;
             any = true;
         }
         if (!any) return;
+        Packed packed = pack<chunks_>(s);
         if (seen(a)) {
             // Recomputed, so that a routine's summary seen early does not
             // stay in a return point; after many changes only joined, so
             // that it settles.
-            if (nodes_[i].updates > kRecomputeLimit) s = joinBits(chunks_, state(a), s);
-            if (s == state(a)) return;
+            if (nodes_[i].updates > kRecomputeLimit) {
+                packed = joinPacked(nodes_[i].state, packed);
+                s = unpack<chunks_>(packed);
+            }
+            if (packed == nodes_[i].state) return;
             if (nodes_[i].updates <= kRecomputeLimit) ++nodes_[i].updates;
         } else {
             nodes_[i].seen = 1;
             if (!shadow_) word(a).state.reached = true;
         }
-        state(a) = s;
-        const bool powerDownSet = noSleep_ && !shadow_;
-        // An erased word is listed as no instruction, but the chip runs it as MOVWI -1[FSR1].
-        const Instruction& in = word(a).erased ? erasedMove_ : word(a).in;
-        nodes_[i].after = step(in, s, model_, powerDownSet);
-        nodes_[i].own = step(in, entryBits(chunks_, s), model_, powerDownSet);
+        nodes_[i].state = packed;
+        nodes_[i].after = pack<chunks_>(stepAt(a, s));
+        store(nodes_[i].own, stepAt(a, entryBits<chunks_>(s)));
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
-        const Flow flow = flowOf(a);
+        const Flow flow = flowOf(a, s);
         nodes_[i].flow = flow;
         auto pass = [&](int b) {
             if (!valid(b)) return;
@@ -1101,13 +1169,10 @@ private:
             addEdge(a, b);
             push(b, false);
         };
-        for (int k = 0; k < flow.nextCount; ++k) pass(flow.next[static_cast<std::size_t>(k)]);
-        if (flow.call && flow.callee >= 0) {
-            pass(flow.callee);
-            addCaller(a, flow.callee);
-        }
-        if (flow.jump >= 0) pass(flow.jump);
-        if (flow.tableCount > 0) forEachEntry(flow, pass);
+        for (int k = 0; k < flow.nextCount; ++k) pass(a + 1 + k);
+        if (flow.target >= 0) pass(flow.target);
+        if (flow.callee() >= 0) addCaller(a, flow.callee());
+        if (word(a).tableCount > 0) forEachEntry(a, pass);
         push(a, true);
     }
 
@@ -1116,29 +1181,29 @@ private:
     void backwardStep(int a) {
         if (!seen(a)) return;
         const Flow& flow = node(a).flow;
-        const Bits& own = node(a).own;
+        const Bits own = this->own(a);
         bool any = false;
         Bits result{};
         auto add = [&](const Bits& s) {
-            result = any ? joinBits(chunks_, result, s) : s;
+            result = any ? joinBits<chunks_>(result, s) : s;
             any = true;
         };
         auto take = [&](int b, const Bits& before) {
             if (!valid(b)) {
                 add(unknownBits());
             } else if (returns(b)) {
-                add(compose(chunks_, summary(b), before));
+                add(compose<chunks_>(summary(b), before));
             }
         };
         if (flow.returns) add(own);
         if (flow.escapes) add(unknownBits());
-        if (flow.jump >= 0) take(flow.jump, own);
-        if (flow.tableCount > 0) forEachEntry(flow, [&](int b) { take(b, own); });
+        if (flow.jump() >= 0) take(flow.jump(), own);
+        if (word(a).tableCount > 0) forEachEntry(a, [&](int b) { take(b, own); });
         for (int i = 0; i < flow.nextCount; ++i) {
-            const int b = flow.next[static_cast<std::size_t>(i)];
-            if (flow.call && flow.callee >= 0) {
-                if (!returns(flow.callee)) continue;  // not returned (yet)
-                take(b, compose(chunks_, summary(flow.callee), own));
+            const int b = a + 1 + i;
+            if (flow.callee() >= 0) {
+                if (!returns(flow.callee())) continue;  // not returned (yet)
+                take(b, compose<chunks_>(summary(flow.callee()), own));
             } else if (flow.call) {
                 take(b, unknownBits());
             } else {
@@ -1148,20 +1213,19 @@ private:
         if (!any) return;
         const auto i = static_cast<std::size_t>(a);
         if (returns(a)) {
-            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits(chunks_, summary(a), result);
+            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits<chunks_>(summary(a), result);
             if (result == summary(a)) return;
             if (nodes_[i].summaryUpdates <= kRecomputeLimit) ++nodes_[i].summaryUpdates;
         }
-        summary(a) = result;
+        store(nodes_[i].summary, result);
         nodes_[i].summarised = 1;
         for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             push(edgeFrom_[static_cast<std::size_t>(e)], true);
         }
         for (int e = nodes_[i].callerHead; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
             const int caller = callerFrom_[static_cast<std::size_t>(e)];
-            const Flow& callerFlow = node(caller).flow;
-            for (int k = 0; k < callerFlow.nextCount; ++k) {
-                const int b = callerFlow.next[static_cast<std::size_t>(k)];
+            for (int k = 0; k < node(caller).flow.nextCount; ++k) {
+                const int b = caller + 1 + k;
                 if (valid(b) && !(shadow_ && word(b).state.reached)) {
                     addEdge(caller, b);
                     push(b, false);
@@ -1176,11 +1240,12 @@ private:
         for (int a = 0; a < n_; ++a) {
             if (!seen(a) || !writesFile(word(a).in)) continue;
             const Instruction& in = word(a).in;
-            const int file = effectiveFile(state(a), model_, in.file);
-            if (file != kIntcon && !(file == -1 && fsrMayBe(state(a), model_, in.file, kIntcon))) continue;
+            const Bits s = state(a);
+            const int file = effectiveFile(s, model_, in.file);
+            if (file != kIntcon && !(file == -1 && fsrMayBe(s, model_, in.file, kIntcon))) continue;
             if (in.op() == Op::Clrf || in.op() == Op::Bcf) continue;
             if (in.op() == Op::Bsf && in.bit != kGie) continue;
-            if (in.op() == Op::Movwf && state(a)[static_cast<std::size_t>(kSlotW + kGie)] == kZero) continue;
+            if (in.op() == Op::Movwf && s[static_cast<std::size_t>(kSlotW + kGie)] == kZero) continue;
             return true;
         }
         return false;
@@ -1242,7 +1307,7 @@ private:
             AnalysedWord& w = word(a);
             if (!w.set) continue;
             const bool reached = w.state.reached;
-            w.state = seen(a) ? toFlowState(state(a), reached) : FlowState{};
+            w.state = seen(a) ? toFlowState(node(a).state, reached) : FlowState{};
             const Op op = w.in.op();
             if (isBranch(op)) {
                 resolveTarget(a);
@@ -1301,7 +1366,7 @@ private:
 
     const Part& part_;
     const CoreModel& model_;
-    int chunks_ = model_.chunks;
+    static constexpr int chunks_ = Chunks;
     const Instruction erasedMove_ = decodeEnhancedInstruction(kErasedWord);
     std::uint8_t pclathBits_ = kPclathBits;
     std::vector<int> programReads_;
@@ -1315,7 +1380,7 @@ private:
     int interruptEntry_ = -1;
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
-    std::vector<Node> nodes_;
+    std::vector<Node<Chunks>, LargePageAllocator<Node<Chunks>>> nodes_;
     std::vector<Bits> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;
@@ -1328,7 +1393,7 @@ private:
 FlowState joinStates(const FlowState& a, const FlowState& b) {
     if (!a.reached) return b;
     if (!b.reached) return a;
-    return toFlowState(joinBits(kSlots / 8, fromFlowState(a), fromFlowState(b)), true);
+    return toFlowState(joinBits<kSlots / 8>(fromFlowState(a), fromFlowState(b)), true);
 }
 
 FlowState stepState(const Instruction& in, FlowState s, CoreKind core) {
@@ -1401,11 +1466,13 @@ RegisterUse resolveRegister(const Part& part, int address7, unsigned mask) {
 }
 
 Analysis analyse(const Firmware& firmware, const Part& part, bool damaged) {
-    return Analyser(firmware, part, damaged, AnalysisHints{}).run();
+    return analyse(firmware, part, damaged, AnalysisHints{});
 }
 
 Analysis analyse(const Firmware& firmware, const Part& part, bool damaged, const AnalysisHints& hints) {
-    return Analyser(firmware, part, damaged, hints).run();
+    // The classic core's slots fill four chunks, the enhanced core's seven.
+    if (part.enhanced()) return Analyser<kEnhancedModel.chunks>(firmware, part, damaged, hints).run();
+    return Analyser<kClassicModel.chunks>(firmware, part, damaged, hints).run();
 }
 
 }  // namespace tavik

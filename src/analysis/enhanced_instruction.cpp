@@ -1,14 +1,20 @@
 // Decoding one word of the enhanced mid-range core by its table.
 #include "analysis/enhanced_instruction.h"
 
-#include <algorithm>
+#include <array>
 
 namespace tavik {
 
+namespace {
+
+constexpr std::array<std::uint8_t, 64> kEnhancedRowOfTop = rowsByTopByte(kEnhancedOpcodeRows);
+
+}  // namespace
+
 Instruction decodeEnhancedInstruction(std::uint16_t word) {
     word &= 0x3FFF;
-    const auto row = std::upper_bound(kEnhancedOpcodeRows.begin(), kEnhancedOpcodeRows.end(), word,
-                                      [](std::uint16_t w, const OpcodeRow& r) { return w < r.first; }) - 1;
+    const OpcodeRow* row = &kEnhancedOpcodeRows[kEnhancedRowOfTop[word >> 8]];
+    while (word > row->last) ++row;
     return instructionOf(*row, word);
 }
 

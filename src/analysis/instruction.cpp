@@ -11,16 +11,7 @@ namespace {
 
 // The row of every word, by its top eight bits where one row holds all 256
 // words with them (0, 1, 2 and 3 are split finer): one look-up a word.
-constexpr std::array<std::uint8_t, 64> kRowOfTop = [] {
-    std::array<std::uint8_t, 64> rows{};
-    for (std::size_t top = 0; top < 64; ++top) {
-        const auto word = static_cast<int>(top << 8);
-        for (std::size_t i = 0; i < kOpcodeRows.size(); ++i) {
-            if (kOpcodeRows[i].first <= word && word <= kOpcodeRows[i].last) rows[top] = static_cast<std::uint8_t>(i);
-        }
-    }
-    return rows;
-}();
+constexpr std::array<std::uint8_t, 64> kRowOfTop = rowsByTopByte(kOpcodeRows);
 
 const OpcodeRow* rowOf(std::uint16_t word) {
     if (word >= 0x0200) {

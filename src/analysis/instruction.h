@@ -113,6 +113,20 @@ constexpr bool opcodeRowsCoverEveryWord() {
 }
 static_assert(opcodeRowsCoverEveryWord(), "the opcode rows cover 0000h to 3FFFh in order, without a gap");
 
+/// For each 256 words, the row of an ordered table without a gap that holds
+/// the first of them: a word's own row is that one or a few after it.
+template <std::size_t N>
+constexpr std::array<std::uint8_t, 64> rowsByTopByte(const std::array<OpcodeRow, N>& rows) {
+    std::array<std::uint8_t, 64> byTop{};
+    for (std::size_t top = 0; top < 64; ++top) {
+        const auto word = static_cast<int>(top << 8);
+        for (std::size_t i = 0; i < N; ++i) {
+            if (rows[i].first <= word && word <= rows[i].last) byTop[top] = static_cast<std::uint8_t>(i);
+        }
+    }
+    return byTop;
+}
+
 /// One word, decoded.
 struct Instruction {
     const OpcodeRow* row;

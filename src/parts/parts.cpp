@@ -67,7 +67,11 @@ PartHandle lookupPart(std::string_view name, const GputilsFolders& folders) {
     return PartHandle(loaded, &loaded->part);
 }
 
-PartHandle lookupPart(std::string_view name) { return lookupPart(name, gputilsFolders()); }
+PartHandle lookupPart(std::string_view name) {
+    // A built-in part needs no search for gputils' folders.
+    if (const Part* part = findPart(name)) return PartHandle(PartHandle(), part);
+    return lookupPart(name, gputilsFolders());
+}
 
 bool isBuiltIn(const Part& part) {
     return std::find(kParts.begin(), kParts.end(), &part) != kParts.end();
@@ -114,6 +118,8 @@ std::string partNameProblem(std::string_view name, const GputilsFolders& folders
     return message;
 }
 
-std::string partNameProblem(std::string_view name) { return partNameProblem(name, gputilsFolders()); }
+std::string partNameProblem(std::string_view name) {
+    return findPart(name) != nullptr ? "" : partNameProblem(name, gputilsFolders());
+}
 
 }  // namespace tavik
