@@ -6,6 +6,10 @@
 #include <cstring>
 #include <span>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "analysis/enhanced_instruction.h"
 
 namespace tavik {
@@ -514,20 +518,17 @@ constexpr Bits kCopies = [] {
 template <int Chunks>
 Bits compose(const Bits& f, const Bits& g) {
     Bits r{};
-    unsigned others = 0;  // the chunks holding a slot that copies another one
     for (int n = 0; n < Chunks; ++n) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         const std::uint64_t x = chunk(f, n);
         const std::uint64_t copies = ((x + 0x7D7D7D7D7D7D7D7Dull) & kHigh) >> 7;  // 01h where a slot is kCopy or above
         const std::uint64_t kept = (nonZeroBytes(x ^ chunk(kCopies, n)) ^ kOnes) * 0xFF;
         putChunk(r, n, (chunk(g, n) & kept) | (x & (copies ^ kOnes) * 0xFF));
-        if ((copies * 0xFF & ~kept) != 0) others |= 1u << n;
-    }
-    for (; others != 0; others &= others - 1) {
-        const int n = std::countr_zero(others);
-        for (int i = n * 8; i < n * 8 + 8; ++i) {
-            const std::uint8_t slot = f[static_cast<std::size_t>(i)];
-            if (slot >= kCopy && slot != kCopy + i) r[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(slot - kCopy)];
+        // The slots that copy another one, one at a time.
+        for (std::uint64_t others = copies & ~kept; others != 0; others &= others - 1) {
+            const int byte = std::countr_zero(others) / 8;
+            const int i = n * 8 + (std::endian::native == std::endian::little ? byte : 7 - byte);
+            r[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(f[static_cast<std::size_t>(i)] - kCopy)];
         }
     }
     return r;
@@ -559,10 +560,6 @@ void toMaskValue(const Bits& s, int first, int count, int shift, std::uint8_t& k
     }
 }
 
-// The low bit of each of eight bytes, as one byte (bit i from byte i).
-std::uint32_t lowBits(std::uint64_t bytes) {
-    return static_cast<std::uint32_t>(((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
-}
 
 // A state of known bits (no slot copies another: slots hold 0, 1 or 2),
 // one bit a slot: what the analysis keeps of each word.
@@ -572,24 +569,31 @@ struct Packed {
     friend bool operator==(const Packed&, const Packed&) = default;
 };
 
-std::uint64_t chunkBytes(const Bits& s, int chunk) {
-    std::uint64_t bytes = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&bytes, s.data() + chunk * 8, 8);
-    } else {
-        for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
-    }
-    return bytes;
-}
-
 template <int Chunks>
 Packed pack(const Bits& s) {
     Packed p;
+#if defined(__SSE2__)
+    // Sixteen slots at a time (eight for the last of an odd number of chunks).
+    const __m128i unknown = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(static_cast<char>(kOne));
+    for (int i = 0; i < Chunks * 8; i += 16) {
+        const __m128i bytes = i + 16 <= Chunks * 8 ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))
+                                                   : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + i));
+        p.known |= static_cast<std::uint64_t>(~_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, unknown)) & 0xFFFF) << i;
+        p.ones |= static_cast<std::uint64_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, one))) << i;
+    }
+#else
+    // The low bit of each of eight bytes, as one byte (bit i from byte i).
+    const auto lowBits = [](std::uint64_t bytes) {
+        return static_cast<std::uint32_t>(((bytes & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+    };
     for (int chunk = 0; chunk < Chunks; ++chunk) {
-        const std::uint64_t bytes = chunkBytes(s, chunk);
+        std::uint64_t bytes = 0;  // slot i of the chunk in byte i
+        for (int i = 7; i >= 0; --i) bytes = bytes << 8 | s[static_cast<std::size_t>(chunk * 8 + i)];
         p.known |= std::uint64_t{lowBits(bytes | bytes >> 1)} << (chunk * 8);  // kZero (1) or kOne (2)
         p.ones |= std::uint64_t{lowBits(bytes >> 1)} << (chunk * 8);           // kOne
     }
+#endif
     return p;
 }
 
