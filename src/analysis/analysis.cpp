@@ -1304,9 +1304,25 @@ private:
             state.status = static_cast<std::uint8_t>(bankStatus(static_cast<int>(i >> 2)) & state.statusKnown);
             masks[i] = static_cast<std::uint8_t>(bankMask(part_, state));
         }
-        // The enhanced core's bank sets: BSR<4:0>'s known bits and their values.
+        // Each register operand is resolved once for each set of banks met:
+        // on the enhanced core BSR<4:0>'s known bits and their values (1024
+        // sets, of which a program meets a few), on the classic the banks.
         constexpr int kBsrSets = 1 << 10;
-        std::vector<std::int16_t> resolved(static_cast<std::size_t>(128 * (model_.enhanced ? kBsrSets : 16)), -1);
+        std::vector<std::int16_t> tableOfSet(model_.enhanced ? kBsrSets : 16, -1);
+        std::vector<std::array<std::int16_t, 128>> resolved;  // by set, then operand
+        const auto useOf = [&](unsigned set, int file, auto banks) {
+            std::int16_t& table = tableOfSet[set];
+            if (table < 0) {
+                table = static_cast<std::int16_t>(resolved.size());
+                resolved.emplace_back().fill(-1);
+            }
+            std::int16_t& slot = resolved[static_cast<std::size_t>(table)][static_cast<std::size_t>(file)];
+            if (slot < 0) {
+                slot = static_cast<std::int16_t>(analysis_.uses.size());
+                analysis_.uses.push_back(resolveRegister(part_, file, banks()));
+            }
+            return slot;
+        };
         for (int a = 0; a < n_; ++a) {
             AnalysedWord& w = word(a);
             if (!w.set) continue;
@@ -1324,22 +1340,11 @@ private:
             if (w.in.hasFile() && model_.enhanced) {
                 const unsigned known = w.state.bsrKnown & 0x1Fu;
                 const unsigned set = (known | (w.state.bsr & known) << 5) & (kBsrSets - 1);
-                std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * kBsrSets) + set];
-                if (slot < 0) {
-                    slot = static_cast<std::int16_t>(analysis_.uses.size());
-                    analysis_.uses.push_back(resolveRegister(part_, w.in.file, bankMask(part_, w.state)));
-                }
-                w.use = slot;
+                w.use = useOf(set, w.in.file, [&] { return bankMask(part_, w.state); });
             } else if (w.in.hasFile()) {
-                // 128 operands x 16 bank sets: each resolved once.
                 const unsigned bits = static_cast<unsigned>(statusBank(w.state.statusKnown) | statusBank(w.state.status) << 2);
                 const unsigned mask = masks[bits];
-                std::int16_t& slot = resolved[static_cast<std::size_t>(w.in.file * 16 + mask)];
-                if (slot < 0) {
-                    slot = static_cast<std::int16_t>(analysis_.uses.size());
-                    analysis_.uses.push_back(resolveRegister(part_, w.in.file, mask));
-                }
-                w.use = slot;
+                w.use = useOf(mask, w.in.file, [mask] { return mask; });
             }
         }
         markProgramData();
