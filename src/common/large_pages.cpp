@@ -10,6 +10,9 @@
 
 namespace tavik {
 
+// Under AddressSanitizer the heap, so that its checks still cover these arrays.
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
+
 namespace {
 
 constexpr std::size_t kLargeFrom = 256 * 1024;
@@ -18,8 +21,6 @@ constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 std::size_t hugePages(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 
 }  // namespace
-
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
 
 void* allocateLarge(std::size_t bytes) {
     if (bytes < kLargeFrom) return ::operator new(bytes);
