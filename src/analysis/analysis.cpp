@@ -726,6 +726,8 @@ struct Node {
     std::uint8_t seen = 0;
     std::uint8_t summarised = 0;
     std::uint8_t queued = 0;
+    std::uint8_t valid = 0;    // a word of code: set, and not data
+    std::uint8_t reached = 0;  // a path from a vector reaches it
 };
 
 template <int Chunks>
@@ -761,6 +763,10 @@ public:
             }
         }
         nodes_.resize(static_cast<std::size_t>(n_));
+        for (int a = 0; a < n_; ++a) node(a).valid = word(a).set && !word(a).data;
+        // About one edge a word: reserved, so that growing does not copy them.
+        edgeFrom_.reserve(static_cast<std::size_t>(n_));
+        edgeNext_.reserve(static_cast<std::size_t>(n_));
         if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
         const int pageMask = (n_ - 1) >> 8;
         neededPageBits_ = static_cast<std::uint8_t>(pageMask & (part.enhanced() ? kEnhancedPageBits : kPageBits));
@@ -836,13 +842,13 @@ private:
     // word is listed as no instruction, but the chip runs it as MOVWI -1[FSR1].
     Bits stepAt(int a, const Bits& s) const {
         const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
-        const bool powerDownSet = noSleep_ && w.state.reached;
+        const bool powerDownSet = noSleep_ && node(a).reached;
         return step(w.erased ? erasedMove_ : w.in, s, model_, powerDownSet);
     }
     bool returns(int a) const { return node(a).summarised != 0; }
     bool seen(int a) const { return node(a).seen != 0; }
     bool valid(int a) const {
-        return a >= 0 && a < n_ && analysis_.words[static_cast<std::size_t>(a)].set && !analysis_.words[static_cast<std::size_t>(a)].data;
+        return a >= 0 && a < n_ && node(a).valid != 0;
     }
 
     int firstSetFrom(int a) const {
@@ -1140,7 +1146,7 @@ private:
         Bits c;
         for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             const int p = edgeFrom_[static_cast<std::size_t>(e)];
-            if (!seen(p) || word(p).state.reached != !shadow_) continue;
+            if (!seen(p) || (node(p).reached != 0) == shadow_) continue;
             if (!contribution(p, a, c)) continue;
             s = any ? joinBits<chunks_>(s, c) : c;
             any = true;
@@ -1159,7 +1165,7 @@ private:
             if (nodes_[i].updates <= kRecomputeLimit) ++nodes_[i].updates;
         } else {
             nodes_[i].seen = 1;
-            if (!shadow_) word(a).state.reached = true;
+            if (!shadow_) nodes_[i].reached = 1;
         }
         nodes_[i].state = packed;
         nodes_[i].after = pack<chunks_>(stepAt(a, s));
@@ -1169,7 +1175,7 @@ private:
         nodes_[i].flow = flow;
         auto pass = [&](int b) {
             if (!valid(b)) return;
-            if (shadow_ && word(b).state.reached) return;  // unreached code does not flow into reached code
+            if (shadow_ && node(b).reached) return;  // unreached code does not flow into reached code
             addEdge(a, b);
             push(b, false);
         };
@@ -1230,7 +1236,7 @@ private:
             const int caller = callerFrom_[static_cast<std::size_t>(e)];
             for (int k = 0; k < node(caller).flow.nextCount; ++k) {
                 const int b = caller + 1 + k;
-                if (valid(b) && !(shadow_ && word(b).state.reached)) {
+                if (valid(b) && !(shadow_ && node(b).reached)) {
                     addEdge(caller, b);
                     push(b, false);
                 }
@@ -1326,7 +1332,7 @@ private:
         for (int a = 0; a < n_; ++a) {
             AnalysedWord& w = word(a);
             if (!w.set) continue;
-            const bool reached = w.state.reached;
+            const bool reached = node(a).reached != 0;
             w.state = seen(a) ? toFlowState(node(a).state, reached) : FlowState{};
             const Op op = w.in.op();
             if (isBranch(op)) {
