@@ -163,7 +163,7 @@ std::string sourceOperands(const Analysis& analysis, int address, const ListingR
 void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
     const Analysis& analysis = input.analysis;
     const Firmware& f = input.firmware;
-    const CrossReferences xrefs = crossReferences(analysis);
+    const CrossReferences xrefs = crossReferences(analysis, ReferenceScope::Branches);
     ListingRow row;
     bool inRun = false;
     std::string text;
