@@ -168,7 +168,7 @@ void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
     bool inRun = false;
     std::string text;
     for (int a = 0; a < analysis.size(); ++a) {
-        const FirmwareCell& wide = f.wideProgram[static_cast<std::size_t>(a)];
+        const FirmwareCell& wide = f.wideWord(a);
         const bool set = analysis.at(a).set;
         if (!set && !wide.isSet()) {
             inRun = false;
