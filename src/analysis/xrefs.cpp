@@ -71,13 +71,15 @@ CrossReferences crossReferences(const Analysis& analysis, ReferenceScope scope) 
         }
     }
     // The references of each target in a row, in the order of the words
-    // that make them: counted per target, then each put at its target's next place.
-    x.start_.assign(static_cast<std::size_t>(n) + 1, 0);
-    for (const auto& [target, ref] : branches) ++x.start_[static_cast<std::size_t>(target) + 1];
-    for (int a = 0; a < n; ++a) x.start_[static_cast<std::size_t>(a) + 1] += x.start_[static_cast<std::size_t>(a)];
+    // that make them. Counted per target two places on and summed, start_[t + 1]
+    // is where target t's run begins; each reference put there moves it on, so
+    // that it ends where the run of t + 1 begins: start_[t] is t's own start.
+    x.start_.assign(static_cast<std::size_t>(n) + 2, 0);
+    for (const auto& [target, ref] : branches) ++x.start_[static_cast<std::size_t>(target) + 2];
+    for (std::size_t i = 1; i < x.start_.size(); ++i) x.start_[i] += x.start_[i - 1];
     x.refs_.resize(branches.size());
-    std::vector<int> next(x.start_.begin(), x.start_.end() - 1);
-    for (const auto& [target, ref] : branches) x.refs_[static_cast<std::size_t>(next[static_cast<std::size_t>(target)]++)] = ref;
+    for (const auto& [target, ref] : branches) x.refs_[static_cast<std::size_t>(x.start_[static_cast<std::size_t>(target) + 1]++)] = ref;
+    x.start_.pop_back();
     std::sort(x.registers_.begin(), x.registers_.end(),
               [](const RegisterReferences& l, const RegisterReferences& r) { return l.address < r.address; });
     return x;
