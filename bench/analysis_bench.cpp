@@ -1,8 +1,16 @@
-// The analysis and the listing writers in process, on an 8K-word PIC16F877
-// program of the same shape as bench/list_vs_gpdasm.sh builds with gpasm.
+// The loading stage, the analysis, the wrong-part facts and the listing
+// writers in process, on an 8K-word PIC16F877 program of the same shape as
+// bench/list_vs_gpdasm.sh builds with gpasm.
+#include <cstdio>
+#include <functional>
+
 #include <benchmark/benchmark.h>
 
 #include "analysis/analysis.h"
+#include "common/byte_source.h"
+#include "firmware/load_firmware.h"
+#include "identify/file_facts.h"
+#include "identify/part_misfit.h"
 #include "listing/list_writers.h"
 #include "parts/parts.h"
 
@@ -71,5 +79,71 @@ void analyseAndWrite(benchmark::State& state, ListingWriter writer) {
 BENCHMARK_CAPTURE(analyseAndWrite, text, writeTextListing)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(analyseAndWrite, json, writeJsonListing)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(analyseAndWrite, csv, writeCsvListing)->Unit(benchmark::kMicrosecond);
+
+// The writers alone, on an analysis made once.
+void writeOnly(benchmark::State& state, ListingWriter writer) {
+    const Firmware firmware = program();
+    const Part& part = *findPart("16f877");
+    const Analysis analysis = analyse(firmware, part);
+    const std::vector<Diagnostic> none;
+    StringSink out;
+    for (auto _ : state) {
+        out.text.clear();
+        writer(ListingInput{"p.hex", firmware, analysis, none}, out);
+        benchmark::DoNotOptimize(out.text.data());
+    }
+}
+BENCHMARK_CAPTURE(writeOnly, text, writeTextListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(writeOnly, json, writeJsonListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(writeOnly, csv, writeCsvListing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(writeOnly, source, writeSourceListing)->Unit(benchmark::kMicrosecond);
+
+// The program as gpasm writes it: INHX8M records of eight words, CR LF.
+std::string hexText(const Firmware& firmware) {
+    std::string text;
+    char line[64];
+    for (int first = 0; first < Firmware::kMaxProgramWords; first += 8) {
+        unsigned sum = 16 + ((first * 2) >> 8) + ((first * 2) & 0xFF);
+        int n = std::snprintf(line, sizeof line, ":10%04X00", first * 2);
+        for (int a = first; a < first + 8; ++a) {
+            const unsigned word = firmware.program[static_cast<std::size_t>(a)].value;
+            n += std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%02X%02X", word & 0xFF, word >> 8);
+            sum += (word & 0xFF) + (word >> 8);
+        }
+        std::snprintf(line + n, sizeof line - static_cast<std::size_t>(n), "%02X\r\n", (0x100 - (sum & 0xFF)) & 0xFF);
+        text += line;
+    }
+    return text + ":00000001FF\r\n";
+}
+
+void loadProgram(benchmark::State& state) {
+    const std::string text = hexText(program());
+    const Part& part = *findPart("16f877");
+    for (auto _ : state) {
+        ByteSource source = ByteSource::fromText(text, "p.hex");
+        benchmark::DoNotOptimize(loadFirmware(source, &part));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(loadProgram)->Unit(benchmark::kMicrosecond);
+
+// What list weighs against a part given with --device: the file's facts
+// from the listing's own reading and analysis, then the part alone.
+void givenPartFacts(benchmark::State& state) {
+    const std::string text = hexText(program());
+    const Part& part = *findPart("16f877");
+    ByteSource source = ByteSource::fromText(text, "p.hex");
+    const LoadedFirmware loaded = loadFirmware(source, &part);
+    const Analysis analysis = analyse(loaded.firmware, part);
+    const std::function<const PartCatalogue&()> noCatalogue = []() -> const PartCatalogue& {
+        static const PartCatalogue kNone;
+        return kNone;
+    };
+    for (auto _ : state) {
+        const FileFacts facts = fileFactsOf(loaded, part, &analysis);
+        benchmark::DoNotOptimize(misfitOf(facts, part, noCatalogue, 3));
+    }
+}
+BENCHMARK(givenPartFacts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

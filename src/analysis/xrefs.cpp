@@ -2,7 +2,6 @@
 #include "analysis/xrefs.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 
 namespace tavik {
@@ -33,15 +32,20 @@ const RegisterReferences* CrossReferences::registerAt(int address) const {
     return it != registers_.end() && it->address == address ? &*it : nullptr;
 }
 
-CrossReferences crossReferences(const Analysis& analysis) {
+CrossReferences crossReferences(const Analysis& analysis, ReferenceScope scope) {
     CrossReferences x;
     const int n = analysis.size();
-    std::vector<std::pair<int, CodeReference>> branches;  // (target, reference)
-    std::map<int, RegisterReferences> cells;
-    const auto cell = [&cells](int address) -> RegisterReferences& {
-        RegisterReferences& r = cells[address];
-        r.address = address;
-        return r;
+    std::vector<std::pair<int, CodeReference>> branches;  // (target, reference), in the order of the words
+    std::vector<int> slot;  // by a cell's own address: its place in x.registers_ plus one (0: not touched yet)
+    const auto cell = [&](int address) -> RegisterReferences& {
+        const auto at = static_cast<std::size_t>(address);
+        if (at >= slot.size()) slot.resize(std::max(at + 1, static_cast<std::size_t>(analysis.part->banks) * kBankSize));
+        if (slot[at] == 0) {
+            x.registers_.push_back({});
+            x.registers_.back().address = address;
+            slot[at] = static_cast<int>(x.registers_.size());
+        }
+        return x.registers_[static_cast<std::size_t>(slot[at] - 1)];
     };
     for (int a = 0; a < n; ++a) {
         const AnalysedWord& w = analysis.at(a);
@@ -52,8 +56,10 @@ CrossReferences crossReferences(const Analysis& analysis) {
                                                              : ReferenceKind::Goto;
             branches.push_back({w.target, {a, kind}});
         }
-        if (w.computedJump && w.tableCount > 0) branches.push_back({w.tableFirst, {a, ReferenceKind::ComputedJump}});
-        if (!w.in.hasFile()) continue;
+        if (w.computedJump && w.tableCount > 0 && w.tableFirst >= 0 && w.tableFirst < n) {
+            branches.push_back({w.tableFirst, {a, ReferenceKind::ComputedJump}});
+        }
+        if (!w.in.hasFile() || scope == ReferenceScope::Branches) continue;
         const RegisterUse& use = analysis.registerUse(a);
         const RegisterAccess access = registerAccess(w.in);
         if (use.fullAddress >= 0 && use.count == 1) {
@@ -64,34 +70,40 @@ CrossReferences crossReferences(const Analysis& analysis) {
             for (int i = 0; i < use.count; ++i) cell(use.cells[static_cast<std::size_t>(i)].home).maybe.push_back(a);
         }
     }
-    // Addresses grow within each target, so a stable sort by target keeps them in order.
-    std::stable_sort(branches.begin(), branches.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
-    x.start_.assign(static_cast<std::size_t>(n) + 1, 0);
-    x.refs_.reserve(branches.size());
-    std::size_t next = 0;
-    for (int a = 0; a <= n; ++a) {
-        x.start_[static_cast<std::size_t>(a)] = static_cast<int>(x.refs_.size());
-        for (; next < branches.size() && branches[next].first == a; ++next) x.refs_.push_back(branches[next].second);
-    }
-    x.registers_.reserve(cells.size());
-    for (auto& [address, refs] : cells) x.registers_.push_back(std::move(refs));
+    // The references of each target in a row, in the order of the words
+    // that make them. Counted per target two places on and summed, start_[t + 1]
+    // is where target t's run begins; each reference put there moves it on, so
+    // that it ends where the run of t + 1 begins: start_[t] is t's own start.
+    x.start_.assign(static_cast<std::size_t>(n) + 2, 0);
+    for (const auto& [target, ref] : branches) ++x.start_[static_cast<std::size_t>(target) + 2];
+    for (std::size_t i = 1; i < x.start_.size(); ++i) x.start_[i] += x.start_[i - 1];
+    x.refs_.resize(branches.size());
+    for (const auto& [target, ref] : branches) x.refs_[static_cast<std::size_t>(x.start_[static_cast<std::size_t>(target) + 1]++)] = ref;
+    x.start_.pop_back();
+    std::sort(x.registers_.begin(), x.registers_.end(),
+              [](const RegisterReferences& l, const RegisterReferences& r) { return l.address < r.address; });
     return x;
 }
 
-std::string referenceSummary(std::span<const CodeReference> refs, int shown) {
-    if (refs.empty()) return "";
+void appendReferenceSummary(std::string& text, std::span<const CodeReference> refs, int shown) {
+    if (refs.empty()) return;
     const bool calls = std::all_of(refs.begin(), refs.end(), [](const CodeReference& r) { return r.kind == ReferenceKind::Call; });
-    std::string text = calls ? "called from " : "reached from ";
+    text += calls ? "called from " : "reached from ";
     const int count = static_cast<int>(refs.size());
     const int listed = count <= shown + 1 ? count : shown;  // "and 1 more" says no more than the address would
     for (int i = 0; i < listed; ++i) {
         if (i > 0) text += i + 1 == listed && listed == count ? " and " : ", ";
         static constexpr char kDigits[] = "0123456789ABCDEF";
         const unsigned from = static_cast<unsigned>(refs[static_cast<std::size_t>(i)].from);
-        for (int shift = 12; shift >= 0; shift -= 4) text += kDigits[(from >> shift) & 0xF];
-        text += 'h';
+        char digits[5] = {kDigits[(from >> 12) & 0xF], kDigits[(from >> 8) & 0xF], kDigits[(from >> 4) & 0xF], kDigits[from & 0xF], 'h'};
+        text.append(digits, sizeof digits);
     }
     if (listed < count) text += " and " + std::to_string(count - listed) + " more";
+}
+
+std::string referenceSummary(std::span<const CodeReference> refs, int shown) {
+    std::string text;
+    appendReferenceSummary(text, refs, shown);
     return text;
 }
 

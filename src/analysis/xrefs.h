@@ -43,6 +43,10 @@ struct RegisterAccess {
 };
 RegisterAccess registerAccess(const Instruction& in);
 
+/// What crossReferences gathers: everything, or only the branches (what
+/// reaches each word), for a writer that shows nothing of the registers.
+enum class ReferenceScope { Everything, Branches };
+
 /// The cross-references of one analysed program. Only words a path reaches
 /// count (unreached words may be data), each branch at most once.
 class CrossReferences {
@@ -55,17 +59,19 @@ public:
     const RegisterReferences* registerAt(int address) const;
 
 private:
-    friend CrossReferences crossReferences(const Analysis& analysis);
+    friend CrossReferences crossReferences(const Analysis& analysis, ReferenceScope scope);
     std::vector<int> start_;  // refs_ of word a: start_[a] up to start_[a + 1]
     std::vector<CodeReference> refs_;
     std::vector<RegisterReferences> registers_;
 };
 
-CrossReferences crossReferences(const Analysis& analysis);
+CrossReferences crossReferences(const Analysis& analysis, ReferenceScope scope = ReferenceScope::Everything);
 
 /// "called from 0012h, 0015h and 3 more": what reaches a word, for a comment
 /// on its label ("" when nothing does). Calls say "called", anything else
 /// "reached"; at most `shown` addresses are listed.
 std::string referenceSummary(std::span<const CodeReference> refs, int shown = 4);
+/// referenceSummary, appended to `text`.
+void appendReferenceSummary(std::string& text, std::span<const CodeReference> refs, int shown = 4);
 
 }  // namespace tavik

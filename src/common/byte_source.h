@@ -44,6 +44,12 @@ public:
         return true;
     }
 
+    /// The bytes read ahead and not taken yet, for a reader that takes a run
+    /// of them at once (then skip()); empty where read() would read on.
+    std::string_view buffered() const { return {pos_, static_cast<std::size_t>(end_ - pos_)}; }
+    /// Takes the first `count` bytes of buffered().
+    void skip(std::size_t count) { pos_ += count; }
+
     const std::string& path() const { return path_; }
 
     /// The open file's status (standard input's for "-"); false for a text

@@ -29,6 +29,10 @@ struct Firmware {
     static constexpr int kMaxEepromBytes = 0x100;
     static constexpr int kMaxEnhancedProgramWords = 0x8000;  // the enhanced core's program counter
 
+    Firmware() = default;
+    /// Nothing set, with room for `programWords` program words.
+    explicit Firmware(int programWords) : program(static_cast<std::size_t>(programWords)) {}
+
     HexFormat format = HexFormat::Inhx8m;  // Inhx32 once a type 02 or 04 record is read
     std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
     std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
@@ -38,7 +42,8 @@ struct Firmware {
     /// Program words read with a value above 3FFFh: the whole 16-bit value and
     /// its line. They are `range` errors and stay out of `program`; a listing
     /// that must give back every word the file holds can still show them.
-    std::vector<FirmwareCell> wideProgram = std::vector<FirmwareCell>(kMaxProgramWords);
+    /// Empty until the first such word, then as long as `program`.
+    std::vector<FirmwareCell> wideProgram;
     /// The configuration word as the file wrote it when bits 14-15 were set
     /// (XC8 and HI-TECH write F0F5h or FFFFh); `config` holds its 14 bits,
     /// which are all the chip keeps.
@@ -68,6 +73,12 @@ struct Firmware {
         int last = -1;
     };
     Span programSpan() const;
+    /// The cell of `wideProgram` at program address `address`; unset where it holds none.
+    const FirmwareCell& wideWord(int address) const {
+        static constexpr FirmwareCell kUnset{};
+        const auto a = static_cast<std::size_t>(address);
+        return a < wideProgram.size() ? wideProgram[a] : kUnset;
+    }
     int eepromCount() const;
     bool hasId() const;
 };

@@ -13,17 +13,21 @@ namespace {
 // Counts and keeps each diagnostic, and shows it to the watcher.
 class Tally final : public DiagnosticSink {
 public:
-    Tally(LoadedFirmware& loaded, DiagnosticSink* watcher) : loaded_(loaded), watcher_(watcher) {}
+    explicit Tally(DiagnosticSink* watcher) : watcher_(watcher) {}
 
     void report(Diagnostic d) override {
         const Severity severity = d.severity();
-        ++(severity == Severity::Error ? loaded_.errors : severity == Severity::Warning ? loaded_.warnings : loaded_.notes);
+        ++(severity == Severity::Error ? errors : severity == Severity::Warning ? warnings : notes);
         if (watcher_ != nullptr) watcher_->report(d);
-        if (loaded_.diagnostics.size() < kMaxKeptDiagnostics) loaded_.diagnostics.push_back(std::move(d));
+        if (diagnostics.size() < kMaxKeptDiagnostics) diagnostics.push_back(std::move(d));
     }
 
+    std::vector<Diagnostic> diagnostics;
+    std::uint64_t errors = 0;
+    std::uint64_t warnings = 0;
+    std::uint64_t notes = 0;
+
 private:
-    LoadedFirmware& loaded_;
     DiagnosticSink* watcher_;
 };
 
@@ -38,7 +42,7 @@ bool setsAnything(const Firmware& f) {
 // is worth a note, at the line of the lowest word the file sets.
 void noteMissingResetVector(const Firmware& firmware, DiagnosticSink& sink) {
     const Firmware::Span span = firmware.programSpan();
-    if (span.count == 0 || span.first == 0 || firmware.wideProgram[0].isSet()) return;
+    if (span.count == 0 || span.first == 0 || firmware.wideWord(0).isSet()) return;
     sink.report(Diagnostic{firmware.program[static_cast<std::size_t>(span.first)].line, 1, DiagnosticKind::NoReset,
                            "no word at 0000h: the reset vector is not set (the lowest program word is " +
                                hexSuffixed(static_cast<unsigned>(span.first)) + "; the chip runs the erased words, 3FFFh, up to it)"});
@@ -47,12 +51,18 @@ void noteMissingResetVector(const Firmware& firmware, DiagnosticSink& sink) {
 }  // namespace
 
 LoadedFirmware loadFirmware(ByteSource& source, const Part* part, const LoadOptions& options) {
-    LoadedFirmware loaded;
-    Tally tally(loaded, options.watcher);
-    loaded.firmware = readFirmware(source, part, tally);
-    if (options.noteMissingReset) noteMissingResetVector(loaded.firmware, tally);
-    loaded.nothingRead = loaded.hasErrors() && !setsAnything(loaded.firmware);
-    return loaded;
+    Tally tally(options.watcher);
+    // The reading's firmware is moved in whole: a LoadedFirmware made first
+    // would clear a program memory of its own for nothing.
+    Firmware firmware = readFirmware(source, part, tally);
+    if (options.noteMissingReset) noteMissingResetVector(firmware, tally);
+    const bool nothingRead = tally.errors > 0 && !setsAnything(firmware);
+    return LoadedFirmware{.firmware = std::move(firmware),
+                          .diagnostics = std::move(tally.diagnostics),
+                          .errors = tally.errors,
+                          .warnings = tally.warnings,
+                          .notes = tally.notes,
+                          .nothingRead = nothingRead};
 }
 
 }  // namespace tavik

@@ -50,12 +50,7 @@ struct FaultRun {
 
 class Reader {
 public:
-    Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink) {
-        if (part_ != nullptr && part_->enhanced()) {
-            firmware_.program.resize(Firmware::kMaxEnhancedProgramWords);
-            firmware_.wideProgram.resize(Firmware::kMaxEnhancedProgramWords);
-        }
-    }
+    Reader(const Part* part, DiagnosticSink& sink) : part_(part), sink_(sink), firmware_(emptyFirmware(part)) {}
 
     Firmware run(ByteSource& input) {
         LineEnds lineEnds;
@@ -84,7 +79,11 @@ public:
                 if (!stopped_) feed(first);
             }
         }
-        while (!stopped_ && input.read(c)) feed(c);
+        while (!stopped_) {
+            if (state_ == State::Record) takeDigits(input, lineEnds);
+            if (!input.read(c)) break;
+            feed(c);
+        }
         if (!stopped_) {
             endLine(false);
             finish();
@@ -95,8 +94,45 @@ public:
 private:
     enum class State { Start, Record, Trailing, Text, Trailer, Skip };
 
+    // Nothing set yet, with room for the program memory of the part's core:
+    // the enhanced core's program counter reaches four times as far.
+    static Firmware emptyFirmware(const Part* part) {
+        if (part == nullptr || !part->enhanced()) return Firmware{};
+        return Firmware(Firmware::kMaxEnhancedProgramWords);
+    }
+
     void report(std::uint64_t line, std::uint64_t column, DiagnosticKind kind, std::string message) {
         sink_.report(Diagnostic{line, column, kind, std::move(message)});
+    }
+
+    // One hex digit of a record: half a byte (the bytes past the longest record are counted, not kept).
+    void addDigit(int value) {
+        if (digits_ / 2 < kMaxRecordBytes) {
+            if (digits_ % 2 == 0) {
+                bytes_[digits_ / 2] = static_cast<std::uint8_t>(value << 4);
+            } else {
+                bytes_[digits_ / 2] = static_cast<std::uint8_t>(bytes_[digits_ / 2] | value);
+            }
+        }
+        ++digits_;
+    }
+
+    // The hex digits of a record, a run of them straight from the input's
+    // buffer: what take() does for each digit, without the byte by byte way.
+    void takeDigits(ByteSource& input, LineEnds& lineEnds) {
+        const std::string_view ahead = input.buffered();
+        std::size_t n = 0;
+        for (; n < ahead.size(); ++n) {
+            const int value = hexDigitValue(ahead[n]);
+            if (value < 0) break;
+            addDigit(value);
+        }
+        if (n == 0) return;
+        column_ += n;
+        lastDigit_ = column_;
+        lastContentLine_ = line_;
+        lineEnds.take(ahead[n - 1]);  // a digit, the last byte taken: no line end after a CR pending
+        input.skip(n);
     }
 
     void take(char c) {
@@ -131,14 +167,7 @@ private:
         case State::Record: {
             const int value = hexDigitValue(c);
             if (value >= 0) {
-                if (digits_ / 2 < kMaxRecordBytes) {
-                    if (digits_ % 2 == 0) {
-                        bytes_[digits_ / 2] = static_cast<std::uint8_t>(value << 4);
-                    } else {
-                        bytes_[digits_ / 2] = static_cast<std::uint8_t>(bytes_[digits_ / 2] | value);
-                    }
-                }
-                ++digits_;
+                addDigit(value);
                 lastDigit_ = column_;
                 return;
             }
@@ -430,7 +459,7 @@ private:
                 outside.add(word, column);
                 continue;
             }
-            if (wideOf(cell) != nullptr && value > kMaxWordValue) {
+            if (value > kMaxWordValue && wideOf(cell) != nullptr) {
                 // XC8 and HI-TECH write the unused bits 14-15 as ones: the
                 // chip keeps the 14 bits, and so does the model.
                 kept = static_cast<std::uint16_t>(value & kMaxWordValue);
@@ -446,7 +475,10 @@ private:
             } else if (fourteenBits && value > kMaxWordValue) {
                 if (range.count == 0) range.value = value;
                 range.add(word, column);
-                if (word < static_cast<std::uint64_t>(programWords)) firmware_.wideProgram[word] = {value, line_};
+                if (word < static_cast<std::uint64_t>(programWords)) {
+                    if (firmware_.wideProgram.empty()) firmware_.wideProgram.resize(firmware_.program.size());
+                    firmware_.wideProgram[word] = {value, line_};
+                }
                 continue;
             } else if (!fourteenBits && value > 0xFF) {
                 if (eepromRange.count == 0) eepromRange.value = value;

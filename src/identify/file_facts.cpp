@@ -60,7 +60,7 @@ public:
     int value(int address) const {
         const auto a = static_cast<std::size_t>(address);
         if (a < f_.program.size() && f_.program[a].isSet()) return f_.program[a].value;
-        if (!classic_) return a < f_.wideProgram.size() && f_.wideProgram[a].isSet() ? f_.wideProgram[a].value & kMaxWordValue : -1;
+        if (!classic_) return f_.wideWord(address).isSet() ? f_.wideWord(address).value & kMaxWordValue : -1;
         if (address >= kIdFirstAddress && address < kIdFirstAddress + kIdWords) return cellValue(f_.id[a - kIdFirstAddress]);
         if (address == kConfigAddress) return cellValue(f_.config);
         if (address == kClassicConfig2Address) return cellValue(f_.config2);
@@ -209,7 +209,9 @@ FileFacts gatherFacts(const Cells& f, bool damaged, const Analysis* classicAnaly
     const bool classicConfig = f.value(kConfigAddress) >= 0 || f.value(kClassicConfig2Address) >= 0;
     const bool enhancedCells = f.enhancedCellsSet();
     bool beyondClassic = false;  // program words where the classic core has nothing
-    for (int a = kEepromFirstAddress + Firmware::kMaxEepromBytes; a < kEnhancedMaxProgramWords && !beyondClassic; ++a) {
+    // (no reading holds a word past its own program memory)
+    const int programEnd = std::min(kEnhancedMaxProgramWords, static_cast<int>(f.firmware().program.size()));
+    for (int a = kEepromFirstAddress + Firmware::kMaxEepromBytes; a < programEnd && !beyondClassic; ++a) {
         beyondClassic = f.value(a) >= 0;
     }
     const auto words = [](int n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? " word" : " words"); };

@@ -34,11 +34,6 @@ void appendJson(std::string& line, const std::string& text, bool emptyIsNull = t
     line += '"';
 }
 
-void prependComment(std::string& comment, const std::string& text) {
-    if (text.empty()) return;
-    comment = comment.empty() ? text : text + "; " + comment;
-}
-
 // "[18, 21]"
 std::string addressList(std::span<const int> addresses) {
     std::string text = "[";
@@ -64,7 +59,12 @@ class TextLine {
 public:
     void clear() { size_ = 0; }
     void hex(unsigned value, int digits) {
-        for (int i = digits - 1; i >= 0; --i, value >>= 4) put(i, "0123456789ABCDEF"[value & 0xF]);
+        if (size_ + static_cast<std::size_t>(digits) > kSize - 1) {
+            // At the very end of the buffer: as many digits as still fit.
+            for (int i = digits - 1; i >= 0; --i, value >>= 4) put(i, "0123456789ABCDEF"[value & 0xF]);
+        } else {
+            for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer_[size_ + static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+        }
         size_ += static_cast<std::size_t>(digits);
     }
     void text(std::string_view t) {
@@ -72,8 +72,14 @@ public:
         std::memcpy(buffer_ + size_, t.data(), n);
         size_ += n;
     }
+    void text(char c) {
+        if (size_ < kSize - 1) buffer_[size_++] = c;
+    }
     void padTo(std::size_t column) {
-        while (size_ < column && size_ < kSize - 1) buffer_[size_++] = ' ';
+        const std::size_t to = std::min(column, kSize - 1);
+        if (size_ >= to) return;
+        std::memset(buffer_ + size_, ' ', to - size_);
+        size_ = to;
     }
     std::string_view view() const { return {buffer_, size_}; }
 
@@ -88,9 +94,10 @@ private:
 
 void writeTextProgram(const ListingInput& input, ByteSink& out) {
     const Analysis& analysis = input.analysis;
-    const CrossReferences xrefs = crossReferences(analysis);
+    const CrossReferences xrefs = crossReferences(analysis, ReferenceScope::Branches);
     ListingRow row;
     TextLine line;
+    std::string from;  // what reaches a label
     bool inRun = false;
     for (int a = 0; a < analysis.size(); ++a) {
         if (!analysis.at(a).set) {
@@ -103,7 +110,8 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
         }
         fillListingRow(analysis, a, row);
         if (input.names != nullptr) applyNames(*input.names, analysis, row);
-        if (!row.label.empty()) prependComment(row.comment, referenceSummary(xrefs.to(a)));
+        from.clear();
+        if (!row.label.empty()) appendReferenceSummary(from, xrefs.to(a));
         line.clear();
         line.hex(static_cast<unsigned>(a), 4);
         line.text("  ");
@@ -111,7 +119,7 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
         line.text("  ");
         if (!row.label.empty()) {
             line.text(row.label);
-            line.text(":");
+            line.text(':');
         }
         line.padTo(32);
         line.text(row.mnemonic);
@@ -119,12 +127,14 @@ void writeTextProgram(const ListingInput& input, ByteSink& out) {
             line.padTo(40);
             line.text(row.operands);
         }
-        if (!row.comment.empty()) {
+        if (!from.empty() || !row.comment.empty()) {
             line.padTo(64);
             line.text("; ");
+            line.text(from);
+            if (!from.empty() && !row.comment.empty()) line.text("; ");
             line.text(row.comment);
         }
-        line.text("\n");
+        line.text('\n');
         out.write(line.view());
     }
 }
@@ -320,7 +330,7 @@ void writeJsonListing(const ListingInput& input, ByteSink& out) {
 void writeCsvListing(const ListingInput& input, ByteSink& out) {
     out.write("address,word,label,mnemonic,operands,register_address,register_name,register_candidates,bit,target,"
               "comment,reached,from\n");
-    const CrossReferences xrefs = crossReferences(input.analysis);
+    const CrossReferences xrefs = crossReferences(input.analysis, ReferenceScope::Branches);
     ListingRow row;
     std::string line;
     std::string candidates;

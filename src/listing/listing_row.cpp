@@ -1,6 +1,7 @@
 // Naming a program word's operands, bit, target and label from the analysis and the part's register map.
 #include "listing/listing_row.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "analysis/enhanced_instruction.h"
@@ -10,9 +11,16 @@ namespace tavik {
 
 namespace {
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+// Writes `digits` hex digits of `value` at `out`.
+void putHex(char* out, unsigned value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = kHexDigits[value & 0xF];
+}
+
 void appendHex(std::string& text, unsigned value, int digits, char suffix = '\0') {
     char buffer[8];
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer[i] = "0123456789ABCDEF"[value & 0xF];
+    putHex(buffer, value, digits);
     buffer[digits] = suffix;
     text.append(buffer, static_cast<std::size_t>(digits + (suffix != '\0' ? 1 : 0)));
 }
@@ -24,11 +32,14 @@ void appendLabel(std::string& text, const AnalysedWord& word, int address) {
     } else if ((word.labels & kLabelInterrupt) != 0) {
         text += "interrupt_vector";
     } else if ((word.labels & (kLabelCall | kLabelGoto | kLabelTable | kLabelData)) != 0) {
-        text += (word.labels & kLabelCall) != 0    ? "sub_"
-                : (word.labels & kLabelGoto) != 0  ? "lbl_"
-                : (word.labels & kLabelTable) != 0 ? "tbl_"
-                                                   : "data_";
-        appendHex(text, static_cast<unsigned>(address), 4);
+        const std::string_view prefix = (word.labels & kLabelCall) != 0    ? "sub_"
+                                        : (word.labels & kLabelGoto) != 0  ? "lbl_"
+                                        : (word.labels & kLabelTable) != 0 ? "tbl_"
+                                                                           : "data_";
+        char buffer[9];  // "data_0123"
+        prefix.copy(buffer, prefix.size());
+        putHex(buffer + prefix.size(), static_cast<unsigned>(address), 4);
+        text.append(buffer, prefix.size() + 4);
     }
 }
 
@@ -43,35 +54,57 @@ void appendPlace(std::string& text, const Analysis& analysis, int address, std::
     appendHex(text, static_cast<unsigned>(address), 4, suffix);
 }
 
-std::string cellText(const RamCell& cell, int address) {
-    if (cell.kind == RamKind::Special) return std::string(cell.reg->name);
-    if (cell.kind == RamKind::Unimplemented) return registerAddressText(address) + " (unimplemented)";
-    return registerAddressText(address);
+// "0x0A0": a register file address as operands and candidates write it.
+void appendRegisterAddress(std::string& text, int address) {
+    text += "0x";
+    appendHex(text, static_cast<unsigned>(address), address > 0xFF ? 3 : 2);
 }
 
-std::string pageList(const AnalysedWord& w) {
-    std::string text;
+void appendDecimal(std::string& text, unsigned value) {
+    char buffer[10];
+    int n = 0;
+    do {
+        buffer[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) text += buffer[--n];
+}
+
+// A register or RAM cell by its name, or by its address when it has none.
+void appendCellText(std::string& text, const RamCell& cell, int address) {
+    if (cell.kind == RamKind::Special) {
+        text += cell.reg->name;
+        return;
+    }
+    appendRegisterAddress(text, address);
+    if (cell.kind == RamKind::Unimplemented) text += " (unimplemented)";
+}
+
+// "0800h, 1000h or 1800h": the pages a CALL or GOTO may reach.
+void appendPageList(std::string& text, const AnalysedWord& w) {
     for (int i = 0; i < w.candidateCount; ++i) {
         if (i > 0) text += i + 1 == w.candidateCount ? " or " : ", ";
         appendHex(text, static_cast<unsigned>(w.candidates[static_cast<std::size_t>(i)]), 4, 'h');
     }
-    return text;
 }
 
-std::string bankList(unsigned mask) {
-    std::string text;
-    for (int bank = 0; bank < kEnhancedMaxBanks; ++bank) {
-        if ((mask & (1u << bank)) == 0) continue;
-        if (!text.empty()) text += "/";
-        text += std::to_string(bank);
+// "0/2": the banks of a mask.
+void appendBankList(std::string& text, unsigned mask) {
+    bool first = true;
+    for (unsigned rest = mask; rest != 0; rest &= rest - 1) {
+        if (!first) text += "/";
+        first = false;
+        appendDecimal(text, static_cast<unsigned>(std::countr_zero(rest)));
     }
-    return text;
 }
 
-void addComment(std::string& comment, const std::string& text) {
+// Starts one more comment after those `comment` holds; the caller appends its text.
+std::string& nextComment(std::string& comment) {
     if (!comment.empty()) comment += "; ";
-    comment += text;
+    return comment;
 }
+
+void addComment(std::string& comment, std::string_view text) { nextComment(comment) += text; }
 
 // The PCLATH bits that pick a CALL's or GOTO's page.
 std::string_view pageBits(const Analysis& analysis) {
@@ -82,18 +115,20 @@ std::string_view pageBits(const Analysis& analysis) {
 // RAM cell of the traditional or linear data memory, or the program word.
 void addIndirectComment(const Analysis& analysis, const AnalysedWord& w, std::string& comment) {
     const int address = fsrAccessAddress(w.state, w.in);
-    if (address < 0 && w.programRead >= 0) {
+    if (address < 0 && w.programRead < 0) return;
+    std::string& text = nextComment(comment);
+    text += "FSR";
+    appendDecimal(text, w.in.fsr);
+    if (address < 0) {
         // FSRn changes round a loop: where the reading starts.
-        std::string text = "FSR" + std::to_string(w.in.fsr) + " from ";
+        text += " from ";
         appendHex(text, static_cast<unsigned>(w.programRead | kProgramReadBit), 4, 'h');
         text += " on: program word ";
         appendPlace(text, analysis, w.programRead, "", 'h');
-        addComment(comment, text);
         return;
     }
-    if (address < 0) return;
     const Part& part = *analysis.part;
-    std::string text = "FSR" + std::to_string(w.in.fsr) + " ";
+    text += " ";
     appendHex(text, static_cast<unsigned>(address), 4, 'h');
     text += ": ";
     int full = -1;
@@ -107,23 +142,25 @@ void addIndirectComment(const Analysis& analysis, const AnalysedWord& w, std::st
         const int word = address & ~kProgramReadBit;
         text += "program word ";
         appendPlace(text, analysis, word, "", 'h');
-        addComment(comment, text);
         return;
     }
     if (full < 0) {
         text += "nothing";
     } else {
         const RamCell cell = ramCell(part, full);
-        text += cell.kind == RamKind::Special && cell.reg != nullptr ? std::string(cell.reg->name) : cellText(cell, full);
+        if (cell.kind == RamKind::Special && cell.reg != nullptr) {
+            text += cell.reg->name;
+        } else {
+            appendCellText(text, cell, full);
+        }
     }
-    addComment(comment, text);
 }
 
 }  // namespace
 
 std::string registerAddressText(int address) {
-    std::string text = "0x";
-    appendHex(text, static_cast<unsigned>(address), address > 0xFF ? 3 : 2);
+    std::string text;
+    appendRegisterAddress(text, address);
     return text;
 }
 
@@ -157,42 +194,51 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     if (row.hasRegister) {
         const RegisterUse& use = analysis.registerUse(address);
         row.registerAddress = use.fullAddress;
-        if (const RegisterInfo* reg = use.reg()) row.registerName.assign(reg->name);
+        const RegisterInfo* reg = use.reg();
+        if (reg != nullptr) row.registerName.assign(reg->name);
         // One cell and no full address: the other banks hold no cell there.
         const int single = use.fullAddress >= 0 ? use.fullAddress : use.addresses[0];
         for (int i = 0; i < use.count; ++i) {
-            row.candidates[static_cast<std::size_t>(i)] =
-                cellText(use.cells[static_cast<std::size_t>(i)],
-                         use.count == 1 ? single : use.addresses[static_cast<std::size_t>(i)]);
+            std::string& candidate = row.candidates[static_cast<std::size_t>(i)];
+            candidate.clear();
+            appendCellText(candidate, use.cells[static_cast<std::size_t>(i)],
+                           use.count == 1 ? single : use.addresses[static_cast<std::size_t>(i)]);
         }
         row.candidateCount = use.count;
         if (!row.registerName.empty()) {
             row.operands = row.registerName;
         } else if (use.count == 1) {
-            row.operands = registerAddressText(single);
+            appendRegisterAddress(row.operands, single);
         } else if (use.more) {
-            row.operands = registerAddressText(in.file);
+            appendRegisterAddress(row.operands, in.file);
             addComment(row.comment, "bank unknown");
         } else {
-            row.operands = registerAddressText(in.file);
-            std::string list;
+            appendRegisterAddress(row.operands, in.file);
+            std::string& text = nextComment(row.comment);
             for (int i = 0; i < use.count; ++i) {
-                if (i > 0) list += i + 1 == use.count ? " or " : ", ";
-                list += row.candidates[static_cast<std::size_t>(i)];
+                if (i > 0) text += i + 1 == use.count ? " or " : ", ";
+                text += row.candidates[static_cast<std::size_t>(i)];
             }
             const int banks = analysis.part->banks;
             const unsigned every = banks >= 32 ? ~0u : (1u << banks) - 1;
-            addComment(row.comment, list + (use.bankMask == every
-                                                ? " (bank unknown)"
-                                                : " (bank " + bankList(use.bankMask) + ")"));
+            if (use.bankMask == every) {
+                text += " (bank unknown)";
+            } else {
+                text += " (bank ";
+                appendBankList(text, use.bankMask);
+                text += ")";
+            }
         }
         if (in.kind() == OperandKind::FileDest) {
             row.operands += in.toFile ? ", F" : ", W";
         } else if (in.kind() == OperandKind::FileBit) {
-            const RegisterInfo* reg = analysis.registerUse(address).reg();
             if (reg != nullptr && !reg->bitName(in.bit).empty()) row.bit.assign(reg->bitName(in.bit));
             row.operands += ", ";
-            row.operands += row.bit.empty() ? std::to_string(in.bit) : row.bit;
+            if (row.bit.empty()) {
+                appendDecimal(row.operands, in.bit);
+            } else {
+                row.operands += row.bit;
+            }
         }
     }
 
@@ -202,7 +248,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         appendHex(row.operands, in.literal, 2);
         break;
     case OperandKind::Tris:
-        row.operands = std::to_string(in.file);
+        appendDecimal(row.operands, in.file);
         break;
     case OperandKind::Invalid:
         row.mnemonic = "DW";
@@ -211,7 +257,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         addComment(row.comment, w.data ? "data" : w.erased ? "erased" : "no instruction");
         break;
     case OperandKind::Bank:
-        row.operands = std::to_string(in.offset);
+        appendDecimal(row.operands, static_cast<unsigned>(in.offset));
         break;
     case OperandKind::Page:
         row.operands = "0x";
@@ -233,24 +279,35 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
             const bool guess = w.targetKnowledge == TargetKnowledge::OnlyCode;
             (guess ? row.targetGuess : row.target) = w.target;
             appendLabel(row.operands, analysis.at(w.target), w.target);
-            std::string to = guess ? std::string(pageBits(analysis)) + " unknown; guess " : "to ";
-            appendHex(to, static_cast<unsigned>(w.target), 4, 'h');
-            if (guess) to += ", the only page with code there";
-            addComment(row.comment, to);
+            std::string& text = nextComment(row.comment);
+            if (guess) {
+                text += pageBits(analysis);
+                text += " unknown; guess ";
+            } else {
+                text += "to ";
+            }
+            appendHex(text, static_cast<unsigned>(w.target), 4, 'h');
+            if (guess) text += ", the only page with code there";
         }
         if (row.operands.empty()) {
             row.operands = "0x";
             appendHex(row.operands, w.target >= 0 ? static_cast<unsigned>(w.target) : in.address, w.target >= 0 ? 4 : 3);
         }
-        if (!named && w.candidateCount > 1) addComment(row.comment, std::string(pageBits(analysis)) + " unknown here: " + pageList(w));
+        if (!named && w.candidateCount > 1) {
+            std::string& text = nextComment(row.comment);
+            text += pageBits(analysis);
+            text += " unknown here: ";
+            appendPageList(text, w);
+        }
         break;
     }
     case OperandKind::None:
         if (in.op() == Op::Callw && w.target >= 0) {
             row.target = w.target;
-            std::string to = "to ";
-            appendPlace(to, analysis, w.target, "", 'h');
-            addComment(row.comment, to + " (PCLATH:W)");
+            std::string& text = nextComment(row.comment);
+            text += "to ";
+            appendPlace(text, analysis, w.target, "", 'h');
+            text += " (PCLATH:W)";
         }
         break;
     default:
@@ -292,6 +349,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         std::snprintf(value, sizeof value, "oscillator calibration value %02Xh (OSCCAL)", w.word & 0xFFu);
         addComment(row.comment, value);
     }
+    if (in.op() != Op::Retlw) return;  // only RETLW words spell text
     if (const std::optional<TextRun> run = textRunAt(analysis, address)) {
         row.text = run->text;
         addComment(row.comment, quotedText(row.text));

@@ -163,12 +163,12 @@ std::string sourceOperands(const Analysis& analysis, int address, const ListingR
 void writeProgram(const ListingInput& input, ByteSink& out, int& wideWords) {
     const Analysis& analysis = input.analysis;
     const Firmware& f = input.firmware;
-    const CrossReferences xrefs = crossReferences(analysis);
+    const CrossReferences xrefs = crossReferences(analysis, ReferenceScope::Branches);
     ListingRow row;
     bool inRun = false;
     std::string text;
     for (int a = 0; a < analysis.size(); ++a) {
-        const FirmwareCell& wide = f.wideProgram[static_cast<std::size_t>(a)];
+        const FirmwareCell& wide = f.wideWord(a);
         const bool set = analysis.at(a).set;
         if (!set && !wide.isSet()) {
             inRun = false;

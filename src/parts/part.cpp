@@ -13,13 +13,20 @@ int homeAddress(const Part& part, int address) {
     return address;
 }
 
+// The register whose own address is `home`, or null.
+const RegisterInfo* registerAtHome(const Part& part, int home) {
+    const auto row = std::lower_bound(part.registers.begin(), part.registers.end(), home,
+                                      [](const RegisterInfo& r, int a) { return r.address < a; });
+    return row != part.registers.end() && row->address == home ? &*row : nullptr;
+}
+
 }  // namespace
 
 RamCell ramCell(const Part& part, int address) {
     const int home = homeAddress(part, address);
     RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
     if (address < 0 || address >= part.banks * kBankSize) return cell;
-    if ((cell.reg = findRegister(part, address)) != nullptr) {
+    if ((cell.reg = registerAtHome(part, home)) != nullptr) {
         cell.kind = RamKind::Special;
         return cell;
     }
@@ -33,12 +40,7 @@ RamCell ramCell(const Part& part, int address) {
     return cell;
 }
 
-const RegisterInfo* findRegister(const Part& part, int address) {
-    const int home = homeAddress(part, address);
-    const auto row = std::lower_bound(part.registers.begin(), part.registers.end(), home,
-                                      [](const RegisterInfo& r, int a) { return r.address < a; });
-    return row != part.registers.end() && row->address == home ? &*row : nullptr;
-}
+const RegisterInfo* findRegister(const Part& part, int address) { return registerAtHome(part, homeAddress(part, address)); }
 
 std::vector<int> addressesOf(const Part& part, int home) {
     std::vector<int> addresses;

@@ -97,6 +97,15 @@ void expectSameAsScan(const Analysis& analysis) {
         EXPECT_EQ(r.maybe, want.maybe) << "cell " << std::hex << r.address;
         EXPECT_EQ(x.registerAt(r.address), &r);
     }
+    // Only the branches: the same references to each word, no register's.
+    const CrossReferences branches = crossReferences(analysis, ReferenceScope::Branches);
+    EXPECT_TRUE(branches.registers().empty());
+    for (int a = 0; a < analysis.size(); ++a) {
+        const std::span<const CodeReference> got = branches.to(a);
+        const std::span<const CodeReference> all = x.to(a);
+        ASSERT_EQ(std::vector<CodeReference>(got.begin(), got.end()), std::vector<CodeReference>(all.begin(), all.end()))
+            << "word " << std::hex << a;
+    }
 }
 
 struct Case {

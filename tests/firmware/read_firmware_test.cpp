@@ -1,5 +1,7 @@
 // readFirmware: a table of damaged files, each fault with its line, column and kind,
 // and the model that the readable part of each file gives.
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -235,6 +237,35 @@ TEST(ReadFirmware, JunkWithoutLineEndsIsOneDiagnostic) {
     const Loaded loaded = load(junk + "\n" + ":020000000100FD\n" + kEnd);
     EXPECT_EQ(loaded.found, (std::vector<Found>{{1, 1, "text"}}));
     EXPECT_EQ(loaded.firmware.program[0].value, 1);
+}
+
+// A file is read in blocks of 64 KB, and a record's hex digits are taken as
+// a run from the block: a record that a block's end cuts, at any of its
+// bytes (its CR LF too), reads as it does in one piece, with the same lines
+// and columns.
+TEST(ReadFirmware, ARecordCutByTheEndOfABlockReadsTheSame) {
+    // The second record's checksum is wrong (FB would be right).
+    const std::string records = ":020000000100FD\r\n:0200020002FFFA\r\n:020004000300F7\r\n" + kEnd;
+    constexpr std::size_t kBlock = 64 * 1024;
+    const std::string path = ::testing::TempDir() + "/tavik_block_cut.hex";
+    for (std::size_t before = 1; before <= 36; ++before) {
+        SCOPED_TRACE(before);
+        const std::string text = std::string(kBlock - before, '\n') + records;
+        std::ofstream(path, std::ios::binary) << text;
+        const Loaded whole = load(text);
+        ASSERT_EQ(whole.found, (std::vector<Found>{{kBlock - before + 2, 14, "checksum"}}));
+        ByteSource input(path);
+        DiagnosticList list;
+        const Firmware firmware = readFirmware(input, nullptr, list);
+        std::vector<Found> found;
+        for (const Diagnostic& d : list.items) found.push_back({d.line, d.column, std::string(kindName(d.kind))});
+        EXPECT_EQ(found, whole.found);
+        EXPECT_EQ(firmware.program[0].value, 1);
+        EXPECT_FALSE(firmware.program[1].isSet());
+        EXPECT_EQ(firmware.program[2].value, 3);
+        EXPECT_EQ(firmware.program[2].line, kBlock - before + 3);
+    }
+    std::remove(path.c_str());
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ std::vector<std::pair<int, int>> words(const Firmware& f, const Part& part) {
     std::vector<std::pair<int, int>> all;
     for (int a = 0; a < static_cast<int>(f.program.size()); ++a) {
         const FirmwareCell& cell = f.program[static_cast<std::size_t>(a)];
-        const FirmwareCell& wide = f.wideProgram[static_cast<std::size_t>(a)];
+        const FirmwareCell& wide = f.wideWord(a);
         if (cell.isSet()) {
             all.emplace_back(a, cell.value);
         } else if (wide.isSet()) {
