@@ -15,7 +15,7 @@ namespace tavik {
 
 namespace {
 
-constexpr std::size_t kLargeFrom = 256 * 1024;
+constexpr std::size_t kLargeFrom = 128 * 1024;
 constexpr std::size_t kHugePage = 2 * 1024 * 1024;
 
 std::size_t hugePages(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }

@@ -5,7 +5,7 @@
 
 namespace tavik {
 
-/// Memory for an array of `bytes` bytes. From 256 KB on, and where the
+/// Memory for an array of `bytes` bytes. From 128 KB on, and where the
 /// system has transparent huge pages, it is mapped on 2 MB boundaries and
 /// the kernel is asked to back it with huge pages: a whole-program
 /// analysis touches a few megabytes once from start to end, and on a

@@ -11,7 +11,7 @@ namespace {
 // Sizes on both sides of the point where arrays leave the heap, and of a
 // huge page: each array comes back zeroed and writable to its last byte.
 TEST(LargePages, ArraysOfEverySizeAreZeroedAndWholeUntilFreed) {
-    for (const std::size_t bytes : {std::size_t{1}, std::size_t{256 * 1024 - 1}, std::size_t{256 * 1024},
+    for (const std::size_t bytes : {std::size_t{1}, std::size_t{128 * 1024 - 1}, std::size_t{128 * 1024},
                                     std::size_t{2 * 1024 * 1024 - 1}, std::size_t{2 * 1024 * 1024},
                                     std::size_t{2 * 1024 * 1024 + 1}, std::size_t{5 * 1024 * 1024 + 3}}) {
         std::vector<std::uint8_t, LargePageAllocator<std::uint8_t>> cells(bytes);
