@@ -91,7 +91,9 @@ int importNames(const std::string& symbols, const Part* given, const std::string
         for (const ImportedName& n : imported.names) {
             if (n.kind == ImportedName::Kind::Label) {
                 if (given(names.labels, n.address, n)) continue;
-                const FirmwareCell& cell = firmware.program[static_cast<std::size_t>(n.address)];
+                // A label file's address may lie past any memory: then no word of the file is there.
+                const bool inMemory = static_cast<std::size_t>(n.address) < firmware.program.size();
+                const FirmwareCell cell = inMemory ? firmware.program[static_cast<std::size_t>(n.address)] : FirmwareCell{};
                 if (n.word >= 0 && cell.isSet() && static_cast<int>(cell.value) != n.word) {
                     refuse(n, "the " + std::string(imported.format) + " holds " + hexWord(n.word) + " there, " +
                                   quotedName(file) + " " + hexWord(static_cast<int>(cell.value)) +

@@ -136,11 +136,13 @@ TEST(NamesCli, AnotherBuildsListingALabelFileAndBadEntries) {
               std::string::npos)
         << mismatch.err;
 
-    writeFile(dir.file("labels.txt"), "; from gpdasm -k\n[CODE]\nmain_loop = 0x0009\nPORTB = 0x0005\n[DATA]\ncount = 0x21\n");
+    writeFile(dir.file("labels.txt"),
+              "; from gpdasm -k\n[CODE]\nmain_loop = 0x0009\nPORTB = 0x0005\nfar = 0xFFFFFF\n[DATA]\ncount = 0x21\n");
     std::remove(dir.file("fw.hex.tavik.json").c_str());
     const CliResult labels = runCli(dir.path(), "names --from labels.txt --device 16f628 fw.hex");
     EXPECT_EQ(labels.status, 0);
-    EXPECT_NE(labels.out.find("took 2 names (1 label, 1 register, 0 EEPROM cells), refused 1"), std::string::npos) << labels.out;
+    EXPECT_NE(labels.out.find("took 2 names (1 label, 1 register, 0 EEPROM cells), refused 2"), std::string::npos) << labels.out;
+    EXPECT_NE(labels.err.find("labels.txt:5: warning: 'far' at FFFFFFh refused: no program word there"), std::string::npos) << labels.err;
     EXPECT_NE(labels.err.find("labels.txt:4: warning: 'PORTB' at 0005h refused: a register, bit or symbol of p16f628.inc"),
               std::string::npos)
         << labels.err;
