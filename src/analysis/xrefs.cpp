@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <string>
 
+#include "common/hex_text.h"
+
 namespace tavik {
 
 RegisterAccess registerAccess(const Instruction& in) {
@@ -93,9 +95,9 @@ void appendReferenceSummary(std::string& text, std::span<const CodeReference> re
     const int listed = count <= shown + 1 ? count : shown;  // "and 1 more" says no more than the address would
     for (int i = 0; i < listed; ++i) {
         if (i > 0) text += i + 1 == listed && listed == count ? " and " : ", ";
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        const unsigned from = static_cast<unsigned>(refs[static_cast<std::size_t>(i)].from);
-        char digits[5] = {kDigits[(from >> 12) & 0xF], kDigits[(from >> 8) & 0xF], kDigits[(from >> 4) & 0xF], kDigits[from & 0xF], 'h'};
+        char digits[5];
+        putHexDigits(digits, static_cast<unsigned>(refs[static_cast<std::size_t>(i)].from), 4);
+        digits[4] = 'h';
         text.append(digits, sizeof digits);
     }
     if (listed < count) text += " and " + std::to_string(count - listed) + " more";

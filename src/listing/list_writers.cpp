@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "analysis/xrefs.h"
+#include "common/hex_text.h"
 #include "common/run_error.h"
 #include "identify/identify_report.h"
 #include "listing/firmware_text.h"
@@ -61,9 +62,11 @@ public:
     void hex(unsigned value, int digits) {
         if (size_ + static_cast<std::size_t>(digits) > kSize - 1) {
             // At the very end of the buffer: as many digits as still fit.
-            for (int i = digits - 1; i >= 0; --i, value >>= 4) put(i, "0123456789ABCDEF"[value & 0xF]);
+            char all[16];
+            putHexDigits(all, value, digits);
+            for (int i = 0; i < digits; ++i) put(i, all[i]);
         } else {
-            for (int i = digits - 1; i >= 0; --i, value >>= 4) buffer_[size_ + static_cast<std::size_t>(i)] = "0123456789ABCDEF"[value & 0xF];
+            putHexDigits(buffer_ + size_, value, digits);
         }
         size_ += static_cast<std::size_t>(digits);
     }

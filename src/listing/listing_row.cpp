@@ -5,22 +5,16 @@
 #include <cstdio>
 
 #include "analysis/enhanced_instruction.h"
+#include "common/hex_text.h"
 #include "listing/text_runs.h"
 
 namespace tavik {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-// Writes `digits` hex digits of `value` at `out`.
-void putHex(char* out, unsigned value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = kHexDigits[value & 0xF];
-}
-
 void appendHex(std::string& text, unsigned value, int digits, char suffix = '\0') {
     char buffer[8];
-    putHex(buffer, value, digits);
+    putHexDigits(buffer, value, digits);
     buffer[digits] = suffix;
     text.append(buffer, static_cast<std::size_t>(digits + (suffix != '\0' ? 1 : 0)));
 }
@@ -38,7 +32,7 @@ void appendLabel(std::string& text, const AnalysedWord& word, int address) {
                                                                            : "data_";
         char buffer[9];  // "data_0123"
         prefix.copy(buffer, prefix.size());
-        putHex(buffer + prefix.size(), static_cast<unsigned>(address), 4);
+        putHexDigits(buffer + prefix.size(), static_cast<unsigned>(address), 4);
         text.append(buffer, prefix.size() + 4);
     }
 }
