@@ -14,7 +14,9 @@ namespace {
 class OrderedSink final : public tavik::DiagnosticSink {
 public:
     void report(tavik::Diagnostic d) override {
-        if (d.line == 0 || d.column == 0 || d.line < lastLine || d.message.empty()) std::abort();
+        // "no Intel HEX record" speaks of the whole file: at 1:1, after what the lines said.
+        const bool wholeFile = d.line == 1 && d.message.rfind("no Intel HEX record", 0) == 0;
+        if (d.line == 0 || d.column == 0 || (d.line < lastLine && !wholeFile) || d.message.empty()) std::abort();
         // Text runs are reported when the run ends, so only the line order holds.
         lastLine = d.line;
         ++count;

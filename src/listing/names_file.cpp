@@ -13,6 +13,8 @@ namespace tavik {
 namespace {
 
 // A JSON value as the names file needs it: numbers as integers where they are.
+struct Member;
+
 struct Value {
     enum class Kind : std::uint8_t { Null, Bool, Number, String, Array, Object };
     Kind kind = Kind::Null;
@@ -21,7 +23,14 @@ struct Value {
     bool integral = true;
     std::string text;
     std::vector<Value> items;
-    std::vector<std::pair<std::string, Value>> members;
+    std::vector<Member> members;
+};
+
+// One key of an object and its value (a type of its own, as a pair of a type
+// still incomplete is not allowed in a vector by every compiler).
+struct Member {
+    std::string key;
+    Value value;
 };
 
 struct SyntaxError {
@@ -79,7 +88,7 @@ private:
                     if (peek() != '"') fail("expected a key in quotes");
                     std::string key = string();
                     expect(':');
-                    v.members.emplace_back(std::move(key), value());
+                    v.members.push_back(Member{std::move(key), value()});
                     if (peek() != ',') break;
                     ++at_;
                 }
