@@ -549,17 +549,6 @@ Bits entryBits(const Bits& known) {
     return r;
 }
 
-void toMaskValue(const Bits& s, int first, int count, int shift, std::uint8_t& known, std::uint8_t& value) {
-    known = 0;
-    value = 0;
-    for (int i = 0; i < count; ++i) {
-        const std::uint8_t bit = s[static_cast<std::size_t>(first + i)];
-        if (!isConst(bit)) continue;
-        known = static_cast<std::uint8_t>(known | (1u << (i + shift)));
-        if (bit == kOne) value = static_cast<std::uint8_t>(value | (1u << (i + shift)));
-    }
-}
-
 
 // A state of known bits (no slot copies another: slots hold 0, 1 or 2),
 // one bit a slot: what the analysis keeps of each word.
@@ -652,6 +641,143 @@ FlowState toFlowState(const Packed& p, bool reached) {
 }
 
 FlowState toFlowState(const Bits& s, bool reached) { return toFlowState(pack<kSlots / 8>(s), reached); }
+
+// A field of a packed state: its known bits and their values.
+void fieldOf(const Packed& p, int slot, int count, std::uint8_t& known, std::uint8_t& value) {
+    const std::uint64_t mask = (std::uint64_t{1} << count) - 1;
+    known = static_cast<std::uint8_t>((p.known >> slot) & mask);
+    value = static_cast<std::uint8_t>((p.ones >> slot) & mask);
+}
+
+// W as a number when all its bits are known.
+bool wValueOf(const Packed& p, unsigned& value) {
+    std::uint8_t known = 0, ones = 0;
+    fieldOf(p, kSlotW, 8, known, ones);
+    value = ones;
+    return known == 0xFF;
+}
+
+// What most words do to the tracked slots: set some to constants, keep
+// some, make the rest unknown. The words whose registers are not tracked
+// are like that; the others go through `step`.
+struct Transfer {
+    std::uint64_t set = 0;        // slots set to a constant
+    std::uint64_t ones = 0;       // ... to 1
+    std::uint64_t keep = ~0ull;   // slots that keep their value
+};
+
+constexpr std::uint64_t fieldMask(int slot, int count) { return ((std::uint64_t{1} << count) - 1) << slot; }
+
+void setField(Transfer& t, int slot, int count, unsigned value) {
+    const std::uint64_t mask = fieldMask(slot, count);
+    t.set |= mask;
+    t.keep &= ~mask;
+    t.ones = (t.ones & ~mask) | ((std::uint64_t{value} << slot) & mask);
+}
+
+void forgetField(Transfer& t, int slot, int count) {
+    const std::uint64_t mask = fieldMask(slot, count);
+    t.set &= ~mask;
+    t.ones &= ~mask;
+    t.keep &= ~mask;
+}
+
+// The word's effect as a Transfer from state s, when it is that simple
+// (what `step` would give); false for the others.
+bool simpleTransfer(const Instruction& in, const Packed& s, const CoreModel& m, Transfer& t) {
+    const auto plain = [&](int file) { return !isIndf(m, file) && trackedOf(m, file) == nullptr; };
+    const Op op = in.op();
+    switch (in.kind()) {
+    case OperandKind::File:
+    case OperandKind::FileBit:
+        return plain(in.file);
+    case OperandKind::FileDest:
+        if (!plain(in.file)) return false;
+        if (in.toFile) return true;
+        // Of an unknown register these still give some bits of W.
+        if (op == Op::Andwf || op == Op::Iorwf || op == Op::Lslf || op == Op::Lsrf) return false;
+        forgetField(t, kSlotW, 8);
+        return true;
+    case OperandKind::None:
+        if (op == Op::Clrw) setField(t, kSlotW, 8, 0);
+        if (op == Op::Retfie && m.enhanced) t.keep = 0;
+        return true;
+    case OperandKind::Literal: {
+        const unsigned k = in.literal;
+        const std::uint64_t ones = std::uint64_t{k} << kSlotW;
+        const std::uint64_t zeros = std::uint64_t{~k & 0xFFu} << kSlotW;
+        switch (op) {
+        case Op::Movlw:
+        case Op::Retlw:
+            setField(t, kSlotW, 8, k);
+            break;
+        case Op::Andlw:  // a 0 in k clears W's bit, a 1 keeps it
+            t.set |= zeros;
+            t.keep &= ~zeros;
+            break;
+        case Op::Iorlw:  // a 1 in k sets W's bit, a 0 keeps it
+            t.set |= ones;
+            t.ones |= ones;
+            t.keep &= ~ones;
+            break;
+        case Op::Addlw:
+        case Op::Sublw: {
+            unsigned w = 0;
+            if (wValueOf(s, w)) {
+                setField(t, kSlotW, 8, (op == Op::Addlw ? w + k : k - w) & 0xFFu);
+            } else {
+                forgetField(t, kSlotW, 8);
+            }
+            break;
+        }
+        case Op::Xorlw:
+            return false;
+        default:
+            forgetField(t, kSlotW, 8);
+            break;
+        }
+        return true;
+    }
+    case OperandKind::Bank:
+        if (m.enhanced) setField(t, kSlotBsr, 5, static_cast<unsigned>(in.offset));
+        return true;
+    case OperandKind::Page:
+        if (m.enhanced) setField(t, kSlotPclath, 7, static_cast<unsigned>(in.offset));
+        return true;
+    case OperandKind::FsrIncrement:
+    case OperandKind::FsrOffset:
+    case OperandKind::FsrLiteral:
+        return !m.enhanced;
+    default:
+        return true;
+    }
+}
+
+Packed applyTransfer(const Transfer& t, const Packed& s) { return {(s.known & t.keep) | t.set, (s.ones & t.keep) | t.ones}; }
+
+// The word's own effect as a function of its entry state (what `step` gives
+// from `entryBits`): a kept slot the state knows is that constant, one it
+// does not know is a copy of itself.
+template <int Chunks>
+std::array<std::uint64_t, Chunks> transferBytes(const Transfer& t, const Packed& s) {
+    const std::uint64_t known = t.set | (t.keep & s.known);
+    const std::uint64_t ones = t.ones | (t.keep & s.ones);
+    const std::uint64_t copies = t.keep & ~s.known;
+    std::array<std::uint64_t, Chunks> r;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (int n = 0; n < Chunks; ++n) {
+            r[static_cast<std::size_t>(n)] = kSpread[(known >> (n * 8)) & 0xFF] + kSpread[(ones >> (n * 8)) & 0xFF] +
+                                             (chunk(kCopies, n) & kSpread[(copies >> (n * 8)) & 0xFF] * 0xFF);
+        }
+    } else {
+        Bits bits = unpack<Chunks>({known, ones});
+        for (int i = 0; i < Chunks * 8; ++i) {
+            if (((copies >> i) & 1u) != 0) bits[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(kCopy + i);
+        }
+        std::memcpy(r.data(), bits.data(), sizeof r);
+    }
+    return r;
+}
 
 void fromMaskValue(Bits& s, int first, int count, int shift, std::uint8_t known, std::uint8_t value) {
     for (int i = 0; i < count; ++i) {
@@ -782,7 +908,7 @@ public:
         }
         for (int i = 0; i < std::popcount(pclathBits_); ++i) reset[static_cast<std::size_t>(kSlotPclath + i)] = kZero;  // PCLATH clear
         if (valid(kResetVector)) {
-            seed(kResetVector, reset);
+            seed(kResetVector, pack<chunks_>(reset));
         } else if (!damaged_) {
             // Unset words are erased (3FFFh, ADDLW 0FFh): the core runs
             // through them into the first code, W no longer known.
@@ -790,11 +916,11 @@ public:
             if (first >= 0) {
                 for (int i = 0; i < 8; ++i) reset[static_cast<std::size_t>(kSlotW + i)] = kUnknown;
                 word(first).afterErased = true;
-                seed(first, reset);
+                seed(first, pack<chunks_>(reset));
             }
         }
         drain();
-        for (const int entry : hints_.entries) seed(entry, unknownBits());
+        for (const int entry : hints_.entries) seed(entry, Packed{});
         drain();
         // The interrupt vector is an entry only when an interrupt can happen.
         if (!interrupts_) interrupts_ = canSetGie();
@@ -816,7 +942,7 @@ public:
                     any = true;
                 }
                 interruptEntry_ = entry;
-                seed(entry, unpack<chunks_>(agreed));
+                seed(entry, agreed);
                 drain();
             }
         }
@@ -844,6 +970,20 @@ private:
         const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
         const bool powerDownSet = noSleep_ && node(a).reached;
         return step(w.erased ? erasedMove_ : w.in, s, model_, powerDownSet);
+    }
+    // Word a's state after it and its own effect, from state s on entry.
+    void stepNode(int a, const Packed& s) {
+        Node<Chunks>& n = node(a);
+        const AnalysedWord& w = word(a);
+        Transfer t;
+        if (!w.erased && simpleTransfer(w.in, s, model_, t)) {
+            n.after = applyTransfer(t, s);
+            n.own = transferBytes<Chunks>(t, s);
+            return;
+        }
+        const Bits bits = unpack<chunks_>(s);
+        n.after = pack<chunks_>(stepAt(a, bits));
+        store(n.own, stepAt(a, entryBits<chunks_>(bits)));
     }
     bool returns(int a) const { return node(a).summarised != 0; }
     bool seen(int a) const { return node(a).seen != 0; }
@@ -884,7 +1024,7 @@ private:
     }
 
     // An entry (the vectors, or a run of unreached words) with its state.
-    void seed(int b, const Bits& s) {
+    void seed(int b, const Packed& s) {
         if (!valid(b)) return;
         int& index = node(b).seed;
         if (index < 0) {
@@ -918,16 +1058,14 @@ private:
     }
 
     // PCLATH<4:0> (<6:0> on the enhanced core) as far as known: the bits in `known`.
-    void pclathOf(const Bits& s, std::uint8_t& known, std::uint8_t& value) const {
-        toMaskValue(s, kSlotPclath, 7, 0, known, value);
-    }
+    static void pclathOf(const Packed& s, std::uint8_t& known, std::uint8_t& value) { fieldOf(s, kSlotPclath, 7, known, value); }
 
     // The CALL, GOTO, BRA or CALLW target of word a in its current state.
     void resolveTarget(int a) {
         AnalysedWord& w = word(a);
         const int offset = w.in.address;
         std::uint8_t known = 0, pclath = 0;
-        if (seen(a)) pclathOf(state(a), known, pclath);
+        if (seen(a)) pclathOf(node(a).state, known, pclath);
         w.candidateCount = 0;
         if (w.in.op() == Op::Bra) {
             w.targetKnowledge = TargetKnowledge::Known;
@@ -937,7 +1075,7 @@ private:
         if (w.in.op() == Op::Callw) {
             // PCLATH<6:0> and W make the whole address.
             unsigned wValue = 0;
-            const bool all = seen(a) && (known & pclathBits_) == pclathBits_ && allConst(wByte(state(a)), wValue);
+            const bool all = seen(a) && (known & pclathBits_) == pclathBits_ && wValueOf(node(a).state, wValue);
             w.targetKnowledge = all ? TargetKnowledge::Known : TargetKnowledge::Unknown;
             w.target = all ? static_cast<int>(((pclath << 8) | wValue) & static_cast<unsigned>(n_ - 1)) : -1;
             return;
@@ -1005,7 +1143,7 @@ private:
     // word, its words, and its entries (through `entry`, each the first
     // word of one entry).
     template <typename Entry>
-    void findTable(int a, const Bits& s, Entry entry) {
+    void findTable(int a, const Packed& s, Entry entry) {
         AnalysedWord& w = word(a);
         std::uint8_t known = 0, pclath = 0;
         pclathOf(s, known, pclath);
@@ -1020,7 +1158,7 @@ private:
             unsigned wValue = 0;
             if (op == Op::Addwf && w.in.file == kPcl) {
                 low = (a + 1) & 0xFF;  // PCL reads as the next word's address; W adds from there
-            } else if (op == Op::Movwf && allConst(wByte(s), wValue)) {
+            } else if (op == Op::Movwf && wValueOf(s, wValue)) {
                 low = static_cast<int>(wValue);
             }
             if (low < 0) return;
@@ -1043,13 +1181,13 @@ private:
     }
 
     // How the program goes on from word a, entered in state s.
-    Flow flowOf(int a, const Bits& s) {
+    Flow flowOf(int a, const Packed& s) {
         AnalysedWord& w = word(a);
         Flow flow;
         const Op op = w.in.op();
         if (isBranch(op)) resolveTarget(a);
         const bool known = w.targetKnowledge == TargetKnowledge::Known;
-        const int file = writesFile(w.in) ? effectiveFile(s, model_, w.in.file) : -1;
+        const int file = writesFile(w.in) ? fileOf(s, w.in.file) : -1;
         if (isReturn(op)) {
             flow.returns = true;
         } else if (op == Op::Reset) {
@@ -1093,38 +1231,43 @@ private:
 
     // A bit test on a tracked register: on the way it takes (`skipped` or
     // not) the bit is known; false when the state rules that way out.
-    bool testedBit(int p, bool skipped, Bits& s) {
+    bool testedBit(int p, bool skipped, Packed& s) {
         const Instruction& in = word(p).in;
         if (in.op() != Op::Btfsc && in.op() != Op::Btfss) return true;
-        const Tracked* t = trackedOf(model_, effectiveFile(s, model_, in.file));
+        const Tracked* t = trackedOf(model_, fileOf(s, in.file));
         if (t == nullptr || in.bit < t->first || in.bit >= t->first + t->count) return true;
-        const int slot = t->slot + in.bit - t->first;
+        const std::uint64_t bit = std::uint64_t{1} << (t->slot + in.bit - t->first);
         // BTFSS skips when the bit is set, BTFSC when it is clear.
-        const std::uint8_t bit = constBit((in.op() == Op::Btfss) == skipped);
-        std::uint8_t& known = s[static_cast<std::size_t>(slot)];
-        if (isConst(known)) return known == bit;
-        known = bit;
+        const bool one = (in.op() == Op::Btfss) == skipped;
+        if ((s.known & bit) != 0) return ((s.ones & bit) != 0) == one;
+        s.known |= bit;
+        if (one) s.ones |= bit;
         return true;
     }
 
+    // The register a file operand reaches in state s (see effectiveFile).
+    int fileOf(const Packed& s, int file) const {
+        return isIndf(model_, file) ? effectiveFile(unpack<chunks_>(s), model_, file) : file;
+    }
+
     // What word p passes on to word b along the flow, if anything.
-    bool contribution(int p, int b, Bits& out) {
+    bool contribution(int p, int b, Packed& out) {
         const Flow& flow = node(p).flow;
-        const Bits after = unpack<chunks_>(node(p).after);
+        const Packed after = node(p).after;
         bool any = false;
-        auto add = [&](const Bits& s) {
-            out = any ? joinBits<chunks_>(out, s) : s;
+        auto add = [&](const Packed& s) {
+            out = any ? joinPacked(out, s) : s;
             any = true;
         };
         for (int i = 0; i < flow.nextCount; ++i) {
             if (p + 1 + i != b) continue;
             if (!flow.call) {
-                Bits refined = after;
+                Packed refined = after;
                 if (testedBit(p, i == 1, refined)) add(refined);
             } else if (flow.target < 0) {
-                add(unknownBits());  // a routine the analysis cannot follow
+                add(Packed{});  // a routine the analysis cannot follow
             } else if (returns(flow.target)) {
-                add(compose<chunks_>(summary(flow.target), after));
+                add(pack<chunks_>(compose<chunks_>(summary(flow.target), unpack<chunks_>(after))));
             }
         }
         if (flow.target == b) add(after);
@@ -1142,34 +1285,29 @@ private:
         const auto i = static_cast<std::size_t>(a);
         const int seedIndex = nodes_[i].seed;
         bool any = seedIndex >= 0;
-        Bits s = any ? seeds_[static_cast<std::size_t>(seedIndex)] : Bits{};
-        Bits c;
+        Packed s = any ? seeds_[static_cast<std::size_t>(seedIndex)] : Packed{};
+        Packed c;
         for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             const int p = edgeFrom_[static_cast<std::size_t>(e)];
             if (!seen(p) || (node(p).reached != 0) == shadow_) continue;
             if (!contribution(p, a, c)) continue;
-            s = any ? joinBits<chunks_>(s, c) : c;
+            s = any ? joinPacked(s, c) : c;
             any = true;
         }
         if (!any) return;
-        Packed packed = pack<chunks_>(s);
         if (seen(a)) {
             // Recomputed, so that a routine's summary seen early does not
             // stay in a return point; after many changes only joined, so
             // that it settles.
-            if (nodes_[i].updates > kRecomputeLimit) {
-                packed = joinPacked(nodes_[i].state, packed);
-                s = unpack<chunks_>(packed);
-            }
-            if (packed == nodes_[i].state) return;
+            if (nodes_[i].updates > kRecomputeLimit) s = joinPacked(nodes_[i].state, s);
+            if (s == nodes_[i].state) return;
             if (nodes_[i].updates <= kRecomputeLimit) ++nodes_[i].updates;
         } else {
             nodes_[i].seen = 1;
             if (!shadow_) nodes_[i].reached = 1;
         }
-        nodes_[i].state = packed;
-        nodes_[i].after = pack<chunks_>(stepAt(a, s));
-        store(nodes_[i].own, stepAt(a, entryBits<chunks_>(s)));
+        nodes_[i].state = s;
+        stepNode(a, s);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a, s);
         nodes_[i].flow = flow;
@@ -1267,7 +1405,7 @@ private:
         shadow_ = true;
         for (int a = 0; a < n_; ++a) {
             if (!valid(a) || seen(a)) continue;
-            seed(a, unknownBits());
+            seed(a, Packed{});
             drain();
         }
         shadow_ = false;
@@ -1359,7 +1497,7 @@ private:
     // An FSR read of program memory reaches the word at FSRn<14:0>: when the
     // analysis saw FSRn's whole value there (the first time round a loop
     // reading a table, at least), the run of RETLW from that word on is data.
-    void noteProgramRead(int a, const Bits& s) {
+    void noteProgramRead(int a, const Packed& s) {
         AnalysedWord& w = word(a);
         const int address = fsrAccessAddress(toFlowState(s, true), w.in);
         if (address < 0 || (address & kProgramReadBit) == 0) return;
@@ -1396,7 +1534,7 @@ private:
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
     std::vector<Node<Chunks>, LargePageAllocator<Node<Chunks>>> nodes_;
-    std::vector<Bits> seeds_;
+    std::vector<Packed> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;
     std::vector<int> forward_;
