@@ -477,31 +477,60 @@ Bits step(const Instruction& in, Bits s, const CoreModel& m, bool powerDownSet =
     return s;
 }
 
-// Eight slots at a time: slot values stay below 80h.
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
-constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-
 std::uint64_t chunk(const Bits& s, int n) {
     std::uint64_t bytes;
     std::memcpy(&bytes, s.data() + n * 8, 8);
     return bytes;
 }
 
+#if !defined(__SSE2__)
+// Eight slots at a time: slot values stay below 80h.
+constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
 void putChunk(Bits& s, int n, std::uint64_t bytes) { std::memcpy(s.data() + n * 8, &bytes, 8); }
 
 // 01h in each byte that is not zero, 00h in each that is.
 std::uint64_t nonZeroBytes(std::uint64_t x) { return ((((x & kLow7) + kLow7) | x) & kHigh) >> 7; }
+#else
+// The first Chunks * 8 slots, sixteen at a time (the last eight alone when
+// the number of chunks is odd): f(first slot, the slots of a, of b ...).
+template <int Chunks, typename F>
+void bySixteen(F f) {
+    for (int i = 0; i < Chunks * 8; i += 16) f(i, i + 16 <= Chunks * 8);
+}
+
+__m128i loadSlots(const Bits& s, int i, bool whole) {
+    return whole ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + i))
+                 : _mm_loadl_epi64(reinterpret_cast<const __m128i*>(s.data() + i));
+}
+
+void storeSlots(Bits& s, int i, bool whole, __m128i v) {
+    if (whole) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s.data() + i), v);
+    } else {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(s.data() + i), v);
+    }
+}
+#endif
 
 // Only the first `Chunks` eight-slot chunks: the classic core tracks
 // nothing beyond slot 31, so its later chunks stay zero.
 template <int Chunks>
 Bits joinBits(const Bits& a, const Bits& b) {
     Bits j{};
+#if defined(__SSE2__)
+    bySixteen<Chunks>([&](int i, bool whole) {
+        const __m128i x = loadSlots(a, i, whole);
+        storeSlots(j, i, whole, _mm_and_si128(x, _mm_cmpeq_epi8(x, loadSlots(b, i, whole))));
+    });
+#else
     for (int n = 0; n < Chunks; ++n) {
         const std::uint64_t x = chunk(a, n);
         const std::uint64_t differ = nonZeroBytes(x ^ chunk(b, n)) * 0xFF;
         putChunk(j, n, x & ~differ);
     }
+#endif
     return j;
 }
 
@@ -512,12 +541,26 @@ constexpr Bits kCopies = [] {
     return copies;
 }();
 
-// f after g: what f gives when its entry slots hold what g gives. Eight
+// f after g: what f gives when its entry slots hold what g gives. Many
 // slots at a time: a slot f keeps takes g's slot, a known or unknown slot
 // stays; only a slot that copies another one is looked up.
 template <int Chunks>
 Bits compose(const Bits& f, const Bits& g) {
     Bits r{};
+#if defined(__SSE2__)
+    bySixteen<Chunks>([&](int i, bool whole) {
+        const __m128i x = loadSlots(f, i, whole);
+        const __m128i copies = _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(kCopy - 1)));
+        const __m128i kept = _mm_cmpeq_epi8(x, loadSlots(kCopies, i, whole));
+        storeSlots(r, i, whole, _mm_or_si128(_mm_and_si128(loadSlots(g, i, whole), kept), _mm_andnot_si128(copies, x)));
+        // The slots that copy another one, one at a time.
+        for (unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(kept, copies))) & (whole ? 0xFFFFu : 0xFFu);
+             others != 0; others &= others - 1) {
+            const auto k = static_cast<std::size_t>(i + std::countr_zero(others));
+            r[k] = g[static_cast<std::size_t>(f[k] - kCopy)];
+        }
+    });
+#else
     for (int n = 0; n < Chunks; ++n) {
         constexpr std::uint64_t kOnes = 0x0101010101010101ull;
         const std::uint64_t x = chunk(f, n);
@@ -531,6 +574,7 @@ Bits compose(const Bits& f, const Bits& g) {
             r[static_cast<std::size_t>(i)] = g[static_cast<std::size_t>(f[static_cast<std::size_t>(i)] - kCopy)];
         }
     }
+#endif
     return r;
 }
 
@@ -541,11 +585,19 @@ Bits unknownBits() { return Bits{}; }
 template <int Chunks>
 Bits entryBits(const Bits& known) {
     Bits r{};
+#if defined(__SSE2__)
+    bySixteen<Chunks>([&](int i, bool whole) {
+        const __m128i x = loadSlots(known, i, whole);
+        const __m128i unknown = _mm_cmpeq_epi8(x, _mm_setzero_si128());
+        storeSlots(r, i, whole, _mm_or_si128(x, _mm_and_si128(unknown, loadSlots(kCopies, i, whole))));
+    });
+#else
     for (int n = 0; n < Chunks; ++n) {
         const std::uint64_t x = chunk(known, n);
         const std::uint64_t set = nonZeroBytes(x) * 0xFF;
         putChunk(r, n, (x & set) | (chunk(kCopies, n) & ~set));
     }
+#endif
     return r;
 }
 
@@ -689,8 +741,17 @@ bool simpleTransfer(const Instruction& in, const Packed& s, const CoreModel& m, 
     const Op op = in.op();
     switch (in.kind()) {
     case OperandKind::File:
-    case OperandKind::FileBit:
-        return plain(in.file);
+        if (plain(in.file)) return true;
+        if (op != Op::Clrf || isIndf(m, in.file)) return false;
+        setField(t, trackedOf(m, in.file)->slot, trackedOf(m, in.file)->count, 0);
+        return true;
+    case OperandKind::FileBit: {
+        if (plain(in.file) || op == Op::Btfsc || op == Op::Btfss) return true;
+        if (isIndf(m, in.file)) return false;
+        const Tracked& r = *trackedOf(m, in.file);
+        if (in.bit >= r.first && in.bit < r.first + r.count) setField(t, r.slot + in.bit - r.first, 1, op == Op::Bsf ? 1 : 0);
+        return true;
+    }
     case OperandKind::FileDest:
         if (!plain(in.file)) return false;
         if (in.toFile) return true;
@@ -1533,7 +1594,7 @@ private:
     int interruptEntry_ = -1;
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
-    std::vector<Node<Chunks>, LargePageAllocator<Node<Chunks>>> nodes_;
+    std::vector<Node<Chunks>> nodes_;
     std::vector<Packed> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/instruction.h"
-#include "common/large_pages.h"
 #include "firmware/firmware.h"
 #include "parts/core_facts.h"
 #include "parts/part.h"
@@ -124,7 +123,7 @@ struct AnalysedWord {
 /// The whole program memory of one firmware file, analysed for one part.
 struct Analysis {
     const Part* part = nullptr;
-    std::vector<AnalysedWord, LargePageAllocator<AnalysedWord>> words;  // part->programWords entries; unset words have set = false
+    std::vector<AnalysedWord> words;  // part->programWords entries; unset words have set = false
     std::vector<RegisterUse> uses;    // each operand and bank set met, resolved once
 
     const AnalysedWord& at(int address) const { return words[static_cast<std::size_t>(address)]; }
