@@ -13,6 +13,7 @@
 
 #include "common/atomic_output.h"
 #include "common/json_text.h"
+#include "common/large_pages.h"
 #include "common/print_surface.h"
 #include "common/process_edge.h"
 #include "common/run_error.h"
@@ -535,6 +536,7 @@ Command addHelp(CLI::App& app, const std::vector<Command>& commands) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    useLargePagesForHeap();
     prepareProcess();
 
     CLI::App app{"tavik-cli: PIC16 mid-range disassembler and word-list converters"};

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "common/large_pages.h"
 #include "common/process_edge.h"
 #include "parts/parts.h"
 #include "ui/display_check.h"
@@ -33,6 +34,7 @@ void describeArguments(QCommandLineParser& parser, const QCommandLineOption& dev
 }  // namespace
 
 int main(int argc, char** argv) {
+    tavik::useLargePagesForHeap();
     tavik::prepareProcess();
     QCoreApplication::setOrganizationName("tavik");
     QCoreApplication::setApplicationName("tavik-view");

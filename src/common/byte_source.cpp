@@ -1,6 +1,7 @@
 // ByteSource: a run's input read as a bounded, buffered stream of bytes.
 #include "common/byte_source.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,16 +29,17 @@ ByteSource::ByteSource(std::string path) : path_(std::move(path)) {
             throw RunError::fromErrno(path_, "cannot open the input file", EISDIR);
         }
     }
-    buffer_.resize(kBufferSize);
-    pos_ = end_ = buffer_.data();
+    allocate(kBufferSize);
+    pos_ = end_ = buffer_.get();
 }
 
 ByteSource ByteSource::fromText(std::string_view text, std::string name) {
     ByteSource source;
     source.path_ = std::move(name);
-    source.buffer_.assign(text.begin(), text.end());
-    source.pos_ = source.buffer_.data();
-    source.end_ = source.pos_ + source.buffer_.size();
+    source.allocate(text.size());
+    std::copy(text.begin(), text.end(), source.buffer_.get());
+    source.pos_ = source.buffer_.get();
+    source.end_ = source.pos_ + text.size();
     return source;
 }
 
@@ -47,8 +49,8 @@ ByteSource ByteSource::fromDescriptor(int fd, std::string name, std::function<vo
     source.fd_ = fd;
     source.ownsFd_ = true;
     source.onRead_ = std::move(onRead);
-    source.buffer_.resize(kBufferSize);
-    source.pos_ = source.end_ = source.buffer_.data();
+    source.allocate(kBufferSize);
+    source.pos_ = source.end_ = source.buffer_.get();
     return source;
 }
 
@@ -58,6 +60,7 @@ ByteSource::ByteSource(ByteSource&& other) noexcept
       ownsFd_(other.ownsFd_),
       ended_(other.ended_),
       buffer_(std::move(other.buffer_)),
+      capacity_(other.capacity_),
       pos_(other.pos_),
       end_(other.end_),
       onRead_(std::move(other.onRead_)),
@@ -65,6 +68,11 @@ ByteSource::ByteSource(ByteSource&& other) noexcept
     other.fd_ = -1;
     other.ownsFd_ = false;
     other.pos_ = other.end_ = nullptr;
+}
+
+void ByteSource::allocate(std::size_t size) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(size);
+    capacity_ = size;
 }
 
 bool ByteSource::status(struct stat& info) const { return fd_ >= 0 && ::fstat(fd_, &info) == 0; }
@@ -76,9 +84,9 @@ ByteSource::~ByteSource() {
 bool ByteSource::refill() {
     if (fd_ < 0 || ended_) return false;
     for (;;) {
-        const ssize_t got = ::read(fd_, buffer_.data(), buffer_.size());
+        const ssize_t got = ::read(fd_, buffer_.get(), capacity_);
         if (got > 0) {
-            pos_ = buffer_.data();
+            pos_ = buffer_.get();
             end_ = pos_ + got;
             bytesRead_ += static_cast<std::uint64_t>(got);
             if (onRead_) onRead_(bytesRead_);

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 struct stat;
 
@@ -59,12 +59,15 @@ public:
 private:
     ByteSource() = default;
     bool refill();
+    void allocate(std::size_t size);
 
     std::string path_;
     int fd_ = -1;
     bool ownsFd_ = false;
     bool ended_ = false;
-    std::vector<char> buffer_;
+    // Not zeroed first: a read fills what is used of it.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     const char* pos_ = nullptr;
     const char* end_ = nullptr;
     std::function<void(std::uint64_t)> onRead_;

@@ -1,57 +1,46 @@
-// Large arrays mapped on 2 MB boundaries with transparent huge pages asked for (Linux); the heap elsewhere.
+// The heap from its next 2 MB boundary on with transparent huge pages asked for (Linux with glibc).
 #include "common/large_pages.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <new>
+#include <cstdlib>
 
-#if defined(__linux__)
+#if defined(__linux__) && defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+#include <malloc.h>
 #include <sys/mman.h>
+#include <unistd.h>
+#define TAVIK_HEAP_ON_LARGE_PAGES 1
 #endif
 
 namespace tavik {
 
-// Under AddressSanitizer the heap, so that its checks still cover these arrays.
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(__SANITIZE_ADDRESS__)
-
-namespace {
-
-constexpr std::size_t kLargeFrom = 128 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
-
-std::size_t hugePages(std::size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
-
-}  // namespace
-
-void* allocateLarge(std::size_t bytes) {
-    if (bytes < kLargeFrom) return ::operator new(bytes);
-    // Mapped one huge page longer than needed, then cut to a 2 MB boundary.
-    const std::size_t size = hugePages(bytes);
-    void* mapped = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) throw std::bad_alloc();
-    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-    const std::uintptr_t aligned = (start + kHugePage - 1) / kHugePage * kHugePage;
-    if (aligned > start) munmap(mapped, aligned - start);
-    const std::size_t tail = start + size + kHugePage - (aligned + size);
-    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + size), tail);
-    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint: without it, ordinary pages
-    return reinterpret_cast<void*>(aligned);
-}
-
-void freeLarge(void* memory, std::size_t bytes) noexcept {
-    if (memory == nullptr) return;
-    if (bytes < kLargeFrom) {
-        ::operator delete(memory);
-        return;
+void useLargePagesForHeap() {
+#if defined(TAVIK_HEAP_ON_LARGE_PAGES) && defined(MADV_HUGEPAGE)
+    constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+    constexpr std::size_t kReach = 8 * kHugePage;  // the heap a run may use, put on huge pages
+    // Large blocks from the heap too, and the huge pages kept when freed.
+    if (mallopt(M_MMAP_THRESHOLD, static_cast<int>(2 * kReach)) == 0) return;
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kReach));
+    // Grows the heap over kReach and more without touching it (a block
+    // taken and given back), asks for huge pages from the first 2 MB
+    // boundary on, and keeps the stretch below that boundary out of use:
+    // a huge page needs its whole 2 MB untouched.
+    constexpr std::size_t kProbe = kReach + 2 * kHugePage;
+    void* probe = std::malloc(kProbe);
+    if (probe == nullptr) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (start + kProbe > end) return;  // not from the heap below its break
+    const std::uintptr_t boundary = (start + kHugePage - 1) / kHugePage * kHugePage;
+    const std::uintptr_t last = end / kHugePage * kHugePage;
+    if (last <= boundary || madvise(reinterpret_cast<void*>(boundary), last - boundary, MADV_HUGEPAGE) != 0) return;
+    constexpr std::size_t kHeader = 64;  // room for the block's own header and the next one's
+    if (boundary - start > kHeader) {
+        void* below = std::malloc(boundary - start - kHeader);  // kept, never touched
+        asm volatile("" : : "r"(below) : "memory");              // and not left out by the compiler
     }
-    munmap(memory, hugePages(bytes));
-}
-
-#else
-
-void* allocateLarge(std::size_t bytes) { return ::operator new(bytes); }
-
-void freeLarge(void* memory, std::size_t) noexcept { ::operator delete(memory); }
-
 #endif
+}
 
 }  // namespace tavik

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/large_pages.h"
 #include "parts/part.h"
 
 namespace tavik {
@@ -22,9 +21,6 @@ struct FirmwareCell {
     bool isSet() const { return line != 0; }
 };
 
-/// The cells of one memory (a whole program memory on large pages).
-using FirmwareCells = std::vector<FirmwareCell, LargePageAllocator<FirmwareCell>>;
-
 /// A sparse model of a whole firmware file, of fixed size whatever the input:
 /// the largest mid-range memories (8K program words, 256 EEPROM bytes) and the
 /// four ID locations and configuration word.
@@ -38,16 +34,16 @@ struct Firmware {
     explicit Firmware(int programWords) : program(static_cast<std::size_t>(programWords)) {}
 
     HexFormat format = HexFormat::Inhx8m;  // Inhx32 once a type 02 or 04 record is read
-    FirmwareCells program = FirmwareCells(kMaxProgramWords);
-    FirmwareCells id = FirmwareCells(kIdWords);
+    std::vector<FirmwareCell> program = std::vector<FirmwareCell>(kMaxProgramWords);
+    std::vector<FirmwareCell> id = std::vector<FirmwareCell>(kIdWords);
     FirmwareCell config;
     FirmwareCell config2;  // the second configuration word (2008h), on parts that have one
-    FirmwareCells eeprom = FirmwareCells(kMaxEepromBytes);  // low bytes only
+    std::vector<FirmwareCell> eeprom = std::vector<FirmwareCell>(kMaxEepromBytes);  // low bytes only
     /// Program words read with a value above 3FFFh: the whole 16-bit value and
     /// its line. They are `range` errors and stay out of `program`; a listing
     /// that must give back every word the file holds can still show them.
     /// Empty until the first such word, then as long as `program`.
-    FirmwareCells wideProgram;
+    std::vector<FirmwareCell> wideProgram;
     /// The configuration word as the file wrote it when bits 14-15 were set
     /// (XC8 and HI-TECH write F0F5h or FFFFh); `config` holds its 14 bits,
     /// which are all the chip keeps.

@@ -106,18 +106,22 @@ bool classicBankIdiom(std::uint16_t word) {
     return (word & 0x3800) == 0x1000 && (word & 0x7F) == kStatusFile && ((word >> 7) & 7) >= 5;
 }
 
-// Adds an access the first time it is met: most accesses repeat, so a bit
-// per possible one keeps the list short before it is sorted.
-void addAccess(FileFacts& facts, std::vector<bool>& seen, const CellAccess& access) {
-    if (access.address7 < 0x80 && access.bankKnown < 0x40 && access.bank < 0x40) {
-        const std::size_t key = (std::size_t{access.address7} << 12) | (std::size_t{access.bankKnown} << 6) | access.bank;
-        if (seen[key]) return;
-        seen[key] = true;
+// Most accesses repeat: the last one met in each of a small table's slots
+// keeps the list short before it is sorted and made unique.
+class AccessFilter {
+public:
+    void add(FileFacts& facts, const CellAccess& access) {
+        const std::uint32_t key = std::uint32_t{access.address7} << 16 | std::uint32_t{access.bankKnown} << 8 | access.bank;
+        std::uint32_t& last = last_[(key * 2654435761u) >> (32 - kBits)];
+        if (last == key + 1) return;
+        last = key + 1;
+        facts.accesses.push_back(access);
     }
-    facts.accesses.push_back(access);
-}
 
-std::vector<bool> noAccessSeen() { return std::vector<bool>(std::size_t{0x80} << 12); }
+private:
+    static constexpr int kBits = 9;
+    std::array<std::uint32_t, std::size_t{1} << kBits> last_{};
+};
 
 // The classic core: the analysis follows the flow and the bank bits of STATUS.
 // `done`, when not null, is that analysis already made.
@@ -133,7 +137,7 @@ void classicAccesses(const Cells& cells, FileFacts& facts, const Analysis* done)
         done = &*own;
     }
     const Analysis& analysis = *done;
-    std::vector<bool> seen = noAccessSeen();
+    AccessFilter filter;
     for (int a = 0; a < analysis.size(); ++a) {
         const AnalysedWord& w = analysis.at(a);
         if (!w.set) continue;
@@ -149,7 +153,7 @@ void classicAccesses(const Cells& cells, FileFacts& facts, const Analysis* done)
             access.bankKnown |= 2;
             access.bank |= (w.state.status & kRp1) != 0 ? 2 : 0;
         }
-        addAccess(facts, seen, access);
+        filter.add(facts, access);
     }
 }
 
@@ -168,7 +172,7 @@ void enhancedAccesses(FileFacts& facts) {
         if (to >= 0 && to < end) target[static_cast<std::size_t>(to)] = true;
     }
     int bsr = 0;  // -1 unknown
-    std::vector<bool> seen = noAccessSeen();
+    AccessFilter filter;
     for (int a = 0; a < end; ++a) {
         const int value = facts.program[static_cast<std::size_t>(a)];
         if (value < 0) {
@@ -184,7 +188,7 @@ void enhancedAccesses(FileFacts& facts) {
                 access.bankKnown = 0x1F;
                 access.bank = static_cast<std::uint8_t>(bsr);
             }
-            addAccess(facts, seen, access);
+            filter.add(facts, access);
         }
         switch (in.op()) {
         case Op::Movlb: bsr = in.offset; break;

@@ -65,7 +65,7 @@ TEST_P(GpasmProgram, ChecksCleanInBothFormatsWithItsConfiguration) {
     EXPECT_EQ(inhx32.eepromCount(), p.eeprom);
     EXPECT_EQ(inhx32.hasId(), p.id);
 
-    auto same = [](const FirmwareCells& a, const FirmwareCells& b) {
+    auto same = [](const std::vector<FirmwareCell>& a, const std::vector<FirmwareCell>& b) {
         for (std::size_t i = 0; i < a.size(); ++i) {
             if (a[i].isSet() != b[i].isSet() || a[i].value != b[i].value) return false;
         }
