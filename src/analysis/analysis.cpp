@@ -894,27 +894,30 @@ struct Flow {
     int callee() const { return call ? target : -1; }
 };
 
-// What the analysis keeps of each word while it runs, in one place: the
-// memory a run first touches is much of its time.
-template <int Chunks>
+// What the analysis keeps of each word while it runs, in one place, and
+// small: the memory a run touches is much of its time.
 struct Node {
     Packed state;  // on entry
     Packed after;  // after the word's own effect
-    // The word's own effect and its summary (from here to the routine's
-    // return), as functions of its entry state: the core's slots only.
-    std::array<std::uint64_t, Chunks> own;
-    std::array<std::uint64_t, Chunks> summary;
     Flow flow;
     int predHead = -1;
-    int callerHead = -1;
     int seed = -1;  // its entry state in seeds_ (the vectors, runs of unreached words)
     std::uint8_t updates = 0;
-    std::uint8_t summaryUpdates = 0;
     std::uint8_t seen = 0;
-    std::uint8_t summarised = 0;
     std::uint8_t queued = 0;
     std::uint8_t valid = 0;    // a word of code: set, and not data
     std::uint8_t reached = 0;  // a path from a vector reaches it
+};
+
+// A word's summary (from it to its routine's return, as a function of its
+// entry state: the core's slots only), and the CALLs that reach it: only
+// the backward steps and the return points look here.
+template <int Chunks>
+struct Summary {
+    std::array<std::uint64_t, Chunks> bits;
+    int callerHead = -1;
+    std::uint8_t updates = 0;
+    std::uint8_t summarised = 0;
 };
 
 template <int Chunks>
@@ -950,6 +953,7 @@ public:
             }
         }
         nodes_.resize(static_cast<std::size_t>(n_));
+        summaries_.resize(static_cast<std::size_t>(n_));
         for (int a = 0; a < n_; ++a) node(a).valid = word(a).set && !word(a).data;
         // About one edge a word: reserved, so that growing does not copy them.
         edgeFrom_.reserve(static_cast<std::size_t>(n_));
@@ -1014,8 +1018,10 @@ public:
 
 private:
     AnalysedWord& word(int a) { return analysis_.words[static_cast<std::size_t>(a)]; }
-    Node<Chunks>& node(int a) { return nodes_[static_cast<std::size_t>(a)]; }
-    const Node<Chunks>& node(int a) const { return nodes_[static_cast<std::size_t>(a)]; }
+    Node& node(int a) { return nodes_[static_cast<std::size_t>(a)]; }
+    const Node& node(int a) const { return nodes_[static_cast<std::size_t>(a)]; }
+    Summary<Chunks>& summaryNode(int a) { return summaries_[static_cast<std::size_t>(a)]; }
+    const Summary<Chunks>& summaryNode(int a) const { return summaries_[static_cast<std::size_t>(a)]; }
     Bits state(int a) const { return unpack<chunks_>(node(a).state); }
     static Bits load(const std::array<std::uint64_t, Chunks>& from) {
         Bits s{};
@@ -1023,8 +1029,7 @@ private:
         return s;
     }
     static void store(std::array<std::uint64_t, Chunks>& to, const Bits& s) { std::memcpy(to.data(), s.data(), sizeof to); }
-    Bits own(int a) const { return load(node(a).own); }
-    Bits summary(int a) const { return load(node(a).summary); }
+    Bits summary(int a) const { return load(summaryNode(a).bits); }
     // The state after word a's own effect, from state s on entry. An erased
     // word is listed as no instruction, but the chip runs it as MOVWI -1[FSR1].
     Bits stepAt(int a, const Bits& s) const {
@@ -1032,21 +1037,24 @@ private:
         const bool powerDownSet = noSleep_ && node(a).reached;
         return step(w.erased ? erasedMove_ : w.in, s, model_, powerDownSet);
     }
-    // Word a's state after it and its own effect, from state s on entry.
-    void stepNode(int a, const Packed& s) {
-        Node<Chunks>& n = node(a);
-        const AnalysedWord& w = word(a);
+    // Word a's state after it, from state s on entry.
+    Packed after(int a, const Packed& s) const {
+        const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
         Transfer t;
-        if (!w.erased && simpleTransfer(w.in, s, model_, t)) {
-            n.after = applyTransfer(t, s);
-            n.own = transferBytes<Chunks>(t, s);
-            return;
-        }
-        const Bits bits = unpack<chunks_>(s);
-        n.after = pack<chunks_>(stepAt(a, bits));
-        store(n.own, stepAt(a, entryBits<chunks_>(bits)));
+        if (!w.erased && simpleTransfer(w.in, s, model_, t)) return applyTransfer(t, s);
+        return pack<chunks_>(stepAt(a, unpack<chunks_>(s)));
     }
-    bool returns(int a) const { return node(a).summarised != 0; }
+    // Word a's own effect as a function of its entry state, in its state now.
+    Bits own(int a) const {
+        const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
+        const Packed& s = node(a).state;
+        Transfer t;
+        if (!w.erased && simpleTransfer(w.in, s, model_, t)) return load(transferBytes<Chunks>(t, s));
+        Bits r = stepAt(a, entryBits<chunks_>(unpack<chunks_>(s)));
+        std::fill(r.begin() + Chunks * 8, r.end(), std::uint8_t{0});  // the core's slots only
+        return r;
+    }
+    bool returns(int a) const { return summaryNode(a).summarised != 0; }
     bool seen(int a) const { return node(a).seen != 0; }
     bool valid(int a) const {
         return a >= 0 && a < n_ && node(a).valid != 0;
@@ -1112,10 +1120,11 @@ private:
     }
 
     void addCaller(int a, int callee) {
-        if (linked(node(callee).callerHead, callerNext_, callerFrom_, a)) return;
+        int& head = summaryNode(callee).callerHead;
+        if (linked(head, callerNext_, callerFrom_, a)) return;
         callerFrom_.push_back(a);
-        callerNext_.push_back(node(callee).callerHead);
-        node(callee).callerHead = static_cast<int>(callerFrom_.size()) - 1;
+        callerNext_.push_back(head);
+        head = static_cast<int>(callerFrom_.size()) - 1;
     }
 
     // PCLATH<4:0> (<6:0> on the enhanced core) as far as known: the bits in `known`.
@@ -1368,7 +1377,7 @@ private:
             if (!shadow_) nodes_[i].reached = 1;
         }
         nodes_[i].state = s;
-        stepNode(a, s);
+        nodes_[i].after = after(a, s);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a, s);
         nodes_[i].flow = flow;
@@ -1420,18 +1429,18 @@ private:
             }
         }
         if (!any) return;
-        const auto i = static_cast<std::size_t>(a);
+        Summary<Chunks>& mine = summaryNode(a);
         if (returns(a)) {
-            if (nodes_[i].summaryUpdates > kRecomputeLimit) result = joinBits<chunks_>(summary(a), result);
+            if (mine.updates > kRecomputeLimit) result = joinBits<chunks_>(summary(a), result);
             if (result == summary(a)) return;
-            if (nodes_[i].summaryUpdates <= kRecomputeLimit) ++nodes_[i].summaryUpdates;
+            if (mine.updates <= kRecomputeLimit) ++mine.updates;
         }
-        store(nodes_[i].summary, result);
-        nodes_[i].summarised = 1;
-        for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
+        store(mine.bits, result);
+        mine.summarised = 1;
+        for (int e = node(a).predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
             push(edgeFrom_[static_cast<std::size_t>(e)], true);
         }
-        for (int e = nodes_[i].callerHead; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
+        for (int e = mine.callerHead; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
             const int caller = callerFrom_[static_cast<std::size_t>(e)];
             for (int k = 0; k < node(caller).flow.nextCount; ++k) {
                 const int b = caller + 1 + k;
@@ -1594,7 +1603,8 @@ private:
     int interruptEntry_ = -1;
     bool shadow_ = false;
     static constexpr std::uint8_t kRecomputeLimit = 16;
-    std::vector<Node<Chunks>> nodes_;
+    std::vector<Node> nodes_;
+    std::vector<Summary<Chunks>> summaries_;
     std::vector<Packed> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;
