@@ -83,7 +83,8 @@ read -r _ _ paired < <(grep '^paired gpdasm ' "$work/times")
 echo "PIC16F1938, $words program words, median of $rounds rounds:"
 printf '  tavik-cli list --device 16f1938  %8.2f ms (to standard output, as gpdasm)\n' "$tavik"
 printf '  the same with -o FILE            %8.2f ms (a new file, renamed over the old)\n' "$file"
-printf '  the same binary copied           %8.2f ms (as installed: the file the linker wrote runs slower here)\n' "$copied"
+printf '  the same binary copied           %8.2f ms (as installed: the file the linker wrote runs slower here; %.2f of gpdasm'"'"'s median)\n' \
+    "$copied" "$(echo "$copied / $gpdasm" | bc -l)"
 printf '  gpdasm -p 16f1938 -n             %8.2f ms\n' "$gpdasm"
 printf '  paired ratio gpdasm / tavik-cli list: %.2f (tavik-cli takes %.2f of gpdasm'"'"'s time)\n' \
     "$paired" "$(echo "1 / $paired" | bc -l)"
