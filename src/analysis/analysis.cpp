@@ -580,6 +580,32 @@ Bits compose(const Bits& f, const Bits& g) {
 
 Bits unknownBits() { return Bits{}; }
 
+// The slots that some slot of f copies (as a mask of slot numbers).
+template <int Chunks>
+std::uint64_t copiedSlots(const Bits& f) {
+    std::uint64_t r = 0;
+#if defined(__SSE2__)
+    bySixteen<Chunks>([&](int i, bool whole) {
+        const __m128i x = loadSlots(f, i, whole);
+        const __m128i copies = _mm_cmpgt_epi8(x, _mm_set1_epi8(static_cast<char>(kCopy - 1)));
+        const __m128i kept = _mm_cmpeq_epi8(x, loadSlots(kCopies, i, whole));
+        const unsigned lanes = whole ? 0xFFFFu : 0xFFu;
+        r |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(kept)) & lanes} << i;
+        // The slots that copy another one, one at a time.
+        for (unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_andnot_si128(kept, copies))) & lanes; others != 0;
+             others &= others - 1) {
+            r |= std::uint64_t{1} << (f[static_cast<std::size_t>(i + std::countr_zero(others))] - kCopy);
+        }
+    });
+#else
+    for (int i = 0; i < Chunks * 8; ++i) {
+        const std::uint8_t x = f[static_cast<std::size_t>(i)];
+        if (x >= kCopy) r |= std::uint64_t{1} << (x - kCopy);
+    }
+#endif
+    return r;
+}
+
 // Every slot as it was on entry, except those the state knows for sure (a
 // state of known bits: slots hold 0, 1 or 2).
 template <int Chunks>
@@ -891,6 +917,7 @@ struct Flow {
     bool returns = false;
 
     int jump() const { return call ? -1 : target; }
+    friend bool operator==(const Flow&, const Flow&) = default;
     int callee() const { return call ? target : -1; }
 };
 
@@ -1037,12 +1064,12 @@ private:
         const bool powerDownSet = noSleep_ && node(a).reached;
         return step(w.erased ? erasedMove_ : w.in, s, model_, powerDownSet);
     }
-    // Word a's state after it, from state s on entry.
-    Packed after(int a, const Packed& s) const {
+    // Word a's state after it, from state s on entry; `simple` when its
+    // effect is the Transfer `t`.
+    Packed after(int a, const Packed& s, Transfer& t, bool& simple) const {
         const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
-        Transfer t;
-        if (!w.erased && simpleTransfer(w.in, s, model_, t)) return applyTransfer(t, s);
-        return pack<chunks_>(stepAt(a, unpack<chunks_>(s)));
+        simple = !w.erased && simpleTransfer(w.in, s, model_, t);
+        return simple ? applyTransfer(t, s) : pack<chunks_>(stepAt(a, unpack<chunks_>(s)));
     }
     // Word a's own effect as a function of its entry state, in its state now.
     Bits own(int a) const {
@@ -1365,7 +1392,8 @@ private:
             any = true;
         }
         if (!any) return;
-        if (seen(a)) {
+        const bool again = seen(a);
+        if (again) {
             // Recomputed, so that a routine's summary seen early does not
             // stay in a return point; after many changes only joined, so
             // that it settles.
@@ -1376,11 +1404,17 @@ private:
             nodes_[i].seen = 1;
             if (!shadow_) nodes_[i].reached = 1;
         }
+        const Packed before = nodes_[i].state;
+        const Flow flowBefore = nodes_[i].flow;
+        const int tableBefore = word(a).tableFirst, countBefore = word(a).tableCount;
         nodes_[i].state = s;
-        nodes_[i].after = after(a, s);
+        Transfer t;
+        bool simple = false;
+        nodes_[i].after = after(a, s, t, simple);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
         const Flow flow = flowOf(a, s);
         nodes_[i].flow = flow;
+        const bool sameFlow = again && flow == flowBefore && word(a).tableFirst == tableBefore && word(a).tableCount == countBefore;
         auto pass = [&](int b) {
             if (!valid(b)) return;
             if (shadow_ && node(b).reached) return;  // unreached code does not flow into reached code
@@ -1391,7 +1425,33 @@ private:
         if (flow.target >= 0) pass(flow.target);
         if (flow.callee() >= 0) addCaller(a, flow.callee());
         if (word(a).tableCount > 0) forEachEntry(a, pass);
-        push(a, true);
+        if (!(sameFlow && simple && summaryKept(a, before, s, t))) push(a, true);
+    }
+
+    // The entry slots the summaries after word a (along its flow) copy: its
+    // own effect matters to its summary only there. All of them when it returns.
+    std::uint64_t readAfter(int a) const {
+        const Flow& flow = node(a).flow;
+        if (flow.returns || analysis_.words[static_cast<std::size_t>(a)].tableCount > 0) return ~std::uint64_t{0};
+        const auto reads = [&](int b) { return b < n_ && returns(b) ? copiedSlots<chunks_>(summary(b)) : 0; };
+        std::uint64_t r = flow.jump() >= 0 ? reads(flow.jump()) : 0;
+        for (int k = 0; k < flow.nextCount; ++k) {
+            // After a CALL the callee's summary comes first: what it copies is all that is read.
+            r |= flow.callee() >= 0 ? reads(flow.callee()) : flow.call ? 0 : reads(a + 1 + k);
+        }
+        return r;
+    }
+
+    // Word a's summary stays as it is though its entry state went from
+    // `before` to `now`, its flow unchanged and its effect the Transfer t
+    // from `now`: t is the same from `before` (only ADDLW and SUBLW look at
+    // the state), and keeps no slot that changed and that the summaries
+    // after it read.
+    bool summaryKept(int a, const Packed& before, const Packed& now, const Transfer& t) const {
+        const Op op = analysis_.words[static_cast<std::size_t>(a)].in.op();
+        if (op == Op::Addlw || op == Op::Sublw) return false;
+        const std::uint64_t changed = ((before.known ^ now.known) | (before.ones ^ now.ones)) & t.keep;
+        return changed == 0 || (changed & readAfter(a)) == 0;
     }
 
     // What the routine running at a does, from a to its return: each slot
