@@ -26,8 +26,9 @@ PartSummary summarisePart(const Part& part) {
     summary.calibrationWord = part.calibrationWord;
     summary.cells.resize(static_cast<std::size_t>(part.banks * kBankSize));
     summary.mirrored.resize(summary.cells.size());
+    const std::vector<RamCell> cells = ramCells(part);
     for (int address = 0; address < part.banks * kBankSize; ++address) {
-        const RamCell cell = ramCell(part, address);
+        const RamCell& cell = cells[static_cast<std::size_t>(address)];
         summary.cells[static_cast<std::size_t>(address)] = cell.kind == RamKind::Special   ? CellKind::Special
                                                            : cell.kind == RamKind::General ? CellKind::General
                                                                                            : CellKind::Unimplemented;

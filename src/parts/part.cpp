@@ -20,10 +20,8 @@ const RegisterInfo* registerAtHome(const Part& part, int home) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
-}  // namespace
-
-RamCell ramCell(const Part& part, int address) {
-    const int home = homeAddress(part, address);
+// The cell of a register file address whose home address is `home`.
+RamCell cellAtHome(const Part& part, int address, int home) {
     RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
     if (address < 0 || address >= part.banks * kBankSize) return cell;
     if ((cell.reg = registerAtHome(part, home)) != nullptr) {
@@ -38,6 +36,27 @@ RamCell ramCell(const Part& part, int address) {
         }
     }
     return cell;
+}
+
+}  // namespace
+
+RamCell ramCell(const Part& part, int address) { return cellAtHome(part, address, homeAddress(part, address)); }
+
+std::vector<RamCell> ramCells(const Part& part) {
+    const int size = part.banks * kBankSize;
+    std::vector<int> home(static_cast<std::size_t>(size));
+    for (int address = 0; address < size; ++address) home[static_cast<std::size_t>(address)] = address;
+    // The first mirror that holds an address decides: the last written here.
+    for (std::size_t m = part.mirrors.size(); m-- > 0;) {
+        const Mirror& mirror = part.mirrors[m];
+        for (int address = mirror.first; address <= mirror.last && address < size; ++address) {
+            home[static_cast<std::size_t>(address)] = mirror.home + (address - mirror.first);
+        }
+    }
+    std::vector<RamCell> cells;
+    cells.reserve(home.size());
+    for (int address = 0; address < size; ++address) cells.push_back(cellAtHome(part, address, home[static_cast<std::size_t>(address)]));
+    return cells;
 }
 
 const RegisterInfo* findRegister(const Part& part, int address) { return registerAtHome(part, homeAddress(part, address)); }

@@ -246,6 +246,9 @@ struct RamCell {
 /// The address `address` (0 to banks x 80h - 1) reaches, through any mirror.
 RamCell ramCell(const Part& part, int address);
 
+/// ramCell of every address, 0 to banks x 80h - 1, in one pass.
+std::vector<RamCell> ramCells(const Part& part);
+
 /// The register reached at the full 9-bit address, through any mirror; null
 /// for general RAM and unimplemented addresses.
 const RegisterInfo* findRegister(const Part& part, int address);
