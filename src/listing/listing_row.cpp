@@ -12,6 +12,12 @@ namespace tavik {
 
 namespace {
 
+// `text` holds `value` now (cheaper than assigning, for the short texts of a row).
+void setText(std::string& text, std::string_view value) {
+    text.clear();
+    text.append(value);
+}
+
 void appendHex(std::string& text, unsigned value, int digits, char suffix = '\0') {
     char buffer[8];
     putHexDigits(buffer, value, digits);
@@ -172,7 +178,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     row.reached = w.state.reached;
     row.label.clear();
     if (w.labels != 0) appendLabel(row.label, w, address);
-    row.mnemonic.assign(in.row->mnemonic);
+    setText(row.mnemonic, in.row->mnemonic);
     row.operands.clear();
     row.hasRegister = in.hasFile();
     row.registerAddress = -1;
@@ -189,7 +195,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         const RegisterUse& use = analysis.registerUse(address);
         row.registerAddress = use.fullAddress;
         const RegisterInfo* reg = use.reg();
-        if (reg != nullptr) row.registerName.assign(reg->name);
+        if (reg != nullptr) setText(row.registerName, reg->name);
         // One cell and no full address: the other banks hold no cell there.
         const int single = use.fullAddress >= 0 ? use.fullAddress : use.addresses[0];
         for (int i = 0; i < use.count; ++i) {
@@ -200,7 +206,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         }
         row.candidateCount = use.count;
         if (!row.registerName.empty()) {
-            row.operands = row.registerName;
+            setText(row.operands, row.registerName);
         } else if (use.count == 1) {
             appendRegisterAddress(row.operands, single);
         } else if (use.more) {
@@ -226,7 +232,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         if (in.kind() == OperandKind::FileDest) {
             row.operands += in.toFile ? ", F" : ", W";
         } else if (in.kind() == OperandKind::FileBit) {
-            if (reg != nullptr && !reg->bitName(in.bit).empty()) row.bit.assign(reg->bitName(in.bit));
+            if (reg != nullptr && !reg->bitName(in.bit).empty()) setText(row.bit, reg->bitName(in.bit));
             row.operands += ", ";
             if (row.bit.empty()) {
                 appendDecimal(row.operands, in.bit);
@@ -238,15 +244,15 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
 
     switch (in.kind()) {
     case OperandKind::Literal:
-        row.operands = "0x";
+        setText(row.operands, "0x");
         appendHex(row.operands, in.literal, 2);
         break;
     case OperandKind::Tris:
         appendDecimal(row.operands, in.file);
         break;
     case OperandKind::Invalid:
-        row.mnemonic = "DW";
-        row.operands = "0x";
+        setText(row.mnemonic, "DW");
+        setText(row.operands, "0x");
         appendHex(row.operands, w.word, 4);
         addComment(row.comment, w.data ? "data" : w.erased ? "erased" : "no instruction");
         break;
@@ -254,7 +260,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
         appendDecimal(row.operands, static_cast<unsigned>(in.offset));
         break;
     case OperandKind::Page:
-        row.operands = "0x";
+        setText(row.operands, "0x");
         appendHex(row.operands, static_cast<unsigned>(in.offset), 2);
         break;
     case OperandKind::FsrIncrement:
@@ -284,7 +290,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
             if (guess) text += ", the only page with code there";
         }
         if (row.operands.empty()) {
-            row.operands = "0x";
+            setText(row.operands, "0x");
             appendHex(row.operands, w.target >= 0 ? static_cast<unsigned>(w.target) : in.address, w.target >= 0 ? 4 : 3);
         }
         if (!named && w.candidateCount > 1) {
@@ -334,7 +340,7 @@ void fillListingRow(const Analysis& analysis, int address, ListingRow& row) {
     }
     if (w.tableEntry) addComment(row.comment, "table entry");
     if (w.fsrData) {
-        row.mnemonic = "DT";
+        setText(row.mnemonic, "DT");
         addComment(row.comment, "data read through FSR");
     }
     // The factory's oscillator calibration: RETLW k in the part's last word.
