@@ -6,9 +6,7 @@
 # loops and a RETLW table per page. The commands take turns round after round;
 # prints the median times and the median of the paired (same round) ratios.
 # Both write the listing to standard output, which goes to /dev/null; the
-# time of `list -o FILE` (a new file renamed over the old) is shown apart, and
-# so is that of a copy of the binary: on this machine the file the linker
-# wrote maps more slowly than a copy of it (as a package installs it).
+# time of `list -o FILE` (a new file renamed over the old) is shown apart.
 # Needs: the build in build/, cc, gpasm and gpdasm (Debian: gputils).
 # Usage: bench/list_vs_gpdasm.sh [ROUNDS]   (default 101)
 set -euo pipefail
@@ -66,24 +64,19 @@ cc -O2 -o "$work/floor" bench/floor.c
 gpasm -a inhx8m -p p16f877 -o "$work/p.hex" "$work/p.asm" >/dev/null
 words=$("$cli" list --device 16f877 --format csv "$work/p.hex" | tail -n +2 | wc -l)
 
-cp "$cli" "$work/tavik-cli"
 "$work/alternate" "$rounds" \
     "tavik=$cli list --device 16f877 $work/p.hex" \
     "file=$cli list --device 16f877 $work/p.hex -o $work/out.txt" \
-    "copied=$work/tavik-cli list --device 16f877 $work/p.hex" \
     "gpdasm=gpdasm -p 16f877 -n $work/p.hex" \
     "floor=$work/floor $work/p.hex $work/floor.out" >"$work/times"
 read -r _ tavik < <(grep '^tavik ' "$work/times")
 read -r _ file < <(grep '^file ' "$work/times")
-read -r _ copied < <(grep '^copied ' "$work/times")
 read -r _ gpdasm < <(grep '^gpdasm ' "$work/times")
 read -r _ floor < <(grep '^floor ' "$work/times")
 read -r _ _ paired < <(grep '^paired gpdasm ' "$work/times")
 echo "PIC16F877, $words program words ($(wc -c <"$work/p.hex") bytes of INHX8M), median of $rounds rounds:"
 printf '  tavik-cli list --device 16f877   %8.2f ms (to standard output, as gpdasm)\n' "$tavik"
 printf '  the same with -o FILE            %8.2f ms (a new file, renamed over the old)\n' "$file"
-printf '  the same binary copied           %8.2f ms (as installed: the file the linker wrote runs slower here; %.2f of gpdasm'"'"'s median)\n' \
-    "$copied" "$(echo "$copied / $gpdasm" | bc -l)"
 printf '  gpdasm -p 16f877 -n              %8.2f ms\n' "$gpdasm"
 printf '  floor (read the file, write lines) %6.2f ms: a process start on this machine\n' "$floor"
 printf '  paired ratio gpdasm / tavik-cli list: %.2f (tavik-cli takes %.2f of gpdasm'"'"'s time)\n' \

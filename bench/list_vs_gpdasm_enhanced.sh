@@ -6,9 +6,7 @@
 # RETLW table filling each page. The commands take turns round after round;
 # prints the median times and the median of the paired (same round) ratios.
 # Both write the listing to standard output, which goes to /dev/null; the
-# time of `list -o FILE` (a new file renamed over the old) is shown apart, and
-# so is that of a copy of the binary: on this machine the file the linker
-# wrote maps more slowly than a copy of it (as a package installs it).
+# time of `list -o FILE` (a new file renamed over the old) is shown apart.
 # Needs: the build in build/, cc, gpasm and gpdasm (Debian: gputils).
 # Usage: bench/list_vs_gpdasm_enhanced.sh [ROUNDS]   (default 51)
 set -euo pipefail
@@ -69,22 +67,17 @@ cc -O2 -o "$work/alternate" bench/alternate.c
 gpasm -o "$work/p.hex" "$work/p.asm" >/dev/null
 words=$("$cli" list --device 16f1938 --format csv "$work/p.hex" | tail -n +2 | wc -l)
 
-cp "$cli" "$work/tavik-cli"
 "$work/alternate" "$rounds" \
     "tavik=$cli list --device 16f1938 $work/p.hex" \
     "file=$cli list --device 16f1938 $work/p.hex -o $work/out.txt" \
-    "copied=$work/tavik-cli list --device 16f1938 $work/p.hex" \
     "gpdasm=gpdasm -p 16f1938 -n $work/p.hex" >"$work/times"
 read -r _ tavik < <(grep '^tavik ' "$work/times")
 read -r _ file < <(grep '^file ' "$work/times")
-read -r _ copied < <(grep '^copied ' "$work/times")
 read -r _ gpdasm < <(grep '^gpdasm ' "$work/times")
 read -r _ _ paired < <(grep '^paired gpdasm ' "$work/times")
 echo "PIC16F1938, $words program words, median of $rounds rounds:"
 printf '  tavik-cli list --device 16f1938  %8.2f ms (to standard output, as gpdasm)\n' "$tavik"
 printf '  the same with -o FILE            %8.2f ms (a new file, renamed over the old)\n' "$file"
-printf '  the same binary copied           %8.2f ms (as installed: the file the linker wrote runs slower here; %.2f of gpdasm'"'"'s median)\n' \
-    "$copied" "$(echo "$copied / $gpdasm" | bc -l)"
 printf '  gpdasm -p 16f1938 -n             %8.2f ms\n' "$gpdasm"
 printf '  paired ratio gpdasm / tavik-cli list: %.2f (tavik-cli takes %.2f of gpdasm'"'"'s time)\n' \
     "$paired" "$(echo "1 / $paired" | bc -l)"
