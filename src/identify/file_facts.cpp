@@ -164,8 +164,10 @@ void enhancedAccesses(FileFacts& facts) {
     const int end = facts.lastProgramWord + 1;
     std::vector<bool> target(static_cast<std::size_t>(std::max(end, 0)), false);
     for (int a = 0; a < end; ++a) {
-        if (facts.program[static_cast<std::size_t>(a)] < 0) continue;
-        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(facts.program[static_cast<std::size_t>(a)]));
+        const int value = facts.program[static_cast<std::size_t>(a)];
+        // Only CALL and GOTO (10 xxxx xxxx xxxx) and BRA (11 001x xxxx xxxx) have a target.
+        if (value < 0 || ((value & 0x3000) != 0x2000 && (value & 0x3E00) != 0x3200)) continue;
+        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(value));
         int to = -1;
         if (in.op() == Op::Call || in.op() == Op::Goto) to = in.address;  // within the page; enough to mark joins
         if (in.op() == Op::Bra) to = braTarget(a, in);
