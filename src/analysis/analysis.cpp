@@ -917,8 +917,8 @@ struct Flow {
     bool returns = false;
 
     int jump() const { return call ? -1 : target; }
-    friend bool operator==(const Flow&, const Flow&) = default;
     int callee() const { return call ? target : -1; }
+    friend bool operator==(const Flow&, const Flow&) = default;
 };
 
 // What the analysis keeps of each word while it runs, in one place, and
