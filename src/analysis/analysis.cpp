@@ -760,8 +760,13 @@ void forgetField(Transfer& t, int slot, int count) {
     t.keep &= ~mask;
 }
 
+// Whether a word's Transfer depends on the state it is worked out from:
+// only ADDLW and SUBLW look at it (at W's value).
+bool transferReadsState(Op op) { return op == Op::Addlw || op == Op::Sublw; }
+
 // The word's effect as a Transfer from state s, when it is that simple
-// (what `step` would give); false for the others.
+// (what `step` would give); false for the others. Only the words
+// transferReadsState names look at s.
 bool simpleTransfer(const Instruction& in, const Packed& s, const CoreModel& m, Transfer& t) {
     const auto plain = [&](int file) { return !isIndf(m, file) && trackedOf(m, file) == nullptr; };
     const Op op = in.op();
@@ -1444,12 +1449,10 @@ private:
 
     // Word a's summary stays as it is though its entry state went from
     // `before` to `now`, its flow unchanged and its effect the Transfer t
-    // from `now`: t is the same from `before` (only ADDLW and SUBLW look at
-    // the state), and keeps no slot that changed and that the summaries
-    // after it read.
+    // from `now`: t is the same from `before`, and keeps no slot that
+    // changed and that the summaries after it read.
     bool summaryKept(int a, const Packed& before, const Packed& now, const Transfer& t) const {
-        const Op op = analysis_.words[static_cast<std::size_t>(a)].in.op();
-        if (op == Op::Addlw || op == Op::Sublw) return false;
+        if (transferReadsState(analysis_.words[static_cast<std::size_t>(a)].in.op())) return false;
         const std::uint64_t changed = ((before.known ^ now.known) | (before.ones ^ now.ones)) & t.keep;
         return changed == 0 || (changed & readAfter(a)) == 0;
     }

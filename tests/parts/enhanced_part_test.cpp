@@ -2,7 +2,6 @@
 // enhanced part installed reads, and a few parts' data is what their header
 // and linker script say.
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,27 +52,6 @@ TEST(EnhancedPart, EveryEnhancedPartInstalledReads) {
         }
     }
     EXPECT_GE(enhanced, 130);
-}
-
-// The cells of a whole register file, worked out in one pass, are those
-// ramCell gives address by address: on every part, built in or installed.
-TEST(EnhancedPart, RamCellsOfEveryPartAsRamCellGivesThem) {
-    std::vector<std::shared_ptr<const LoadedPart>> loaded;
-    std::vector<const Part*> parts(kParts.begin(), kParts.end());
-    const GputilsFolders folders = gputilsFolders();
-    for (const std::string& key : gputilsPartKeys(folders, true)) {
-        if (auto part = loadGputilsPart(key, folders)) parts.push_back(&loaded.emplace_back(std::move(part))->part);
-    }
-    for (const Part* part : parts) {
-        const std::vector<RamCell> cells = ramCells(*part);
-        ASSERT_EQ(cells.size(), static_cast<std::size_t>(part->banks * kBankSize)) << part->key;
-        for (int address = 0; address < part->banks * kBankSize; ++address) {
-            const RamCell one = ramCell(*part, address);
-            const RamCell& all = cells[static_cast<std::size_t>(address)];
-            EXPECT_TRUE(one.kind == all.kind && one.home == all.home && one.reg == all.reg && one.shared == all.shared)
-                << part->key << " " << address;
-        }
-    }
 }
 
 TEST(EnhancedPart, PartsAsTheirFilesSay) {

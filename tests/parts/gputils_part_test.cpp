@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,27 @@ TEST(GputilsPart, FifteenBuiltInPartsReadTheSameFromGputils) {
                 EXPECT_NE(loaded->headerText.find("\n" + std::string(setting.symbol) + " "), std::string::npos)
                     << part->key << " " << setting.symbol;
             }
+        }
+    }
+}
+
+// The cells of a whole register file, worked out in one pass, are those
+// ramCell gives address by address: on every part, built in or installed.
+TEST(GputilsPart, RamCellsOfEveryPartAsRamCellGivesThem) {
+    std::vector<std::shared_ptr<const LoadedPart>> loaded;
+    std::vector<const Part*> parts(kParts.begin(), kParts.end());
+    const GputilsFolders folders = gputilsFolders();
+    for (const std::string& key : gputilsPartKeys(folders, true)) {
+        if (auto part = loadGputilsPart(key, folders)) parts.push_back(&loaded.emplace_back(std::move(part))->part);
+    }
+    for (const Part* part : parts) {
+        const std::vector<RamCell> cells = ramCells(*part);
+        ASSERT_EQ(cells.size(), static_cast<std::size_t>(part->banks * kBankSize)) << part->key;
+        for (int address = 0; address < part->banks * kBankSize; ++address) {
+            const RamCell one = ramCell(*part, address);
+            const RamCell& all = cells[static_cast<std::size_t>(address)];
+            EXPECT_TRUE(one.kind == all.kind && one.home == all.home && one.reg == all.reg && one.shared == all.shared)
+                << part->key << " " << address;
         }
     }
 }
