@@ -9,6 +9,7 @@ programs=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev          # the windows
   libcli11-dev                    # tavik-cli's argument parsing
+  lld                             # links tavik-cli's hot code together (scripts/hot-functions.sh)
   help2man                        # tavik-cli's man page, from its help
 )
 checks=(
