@@ -85,8 +85,12 @@ GputilsFolders gputilsFolders(const char* headerPath, const char* linkerPath, co
     std::vector<std::string> prefixes;
     if (path != nullptr) {
         for (const std::string& folder : split(path)) {
+            // A look for the file in each folder first: resolving a path
+            // asks for every one of its parts in turn.
+            const fs::path candidate = fs::path(folder) / "gpasm";
             std::error_code error;
-            const fs::path gpasm = fs::canonical(fs::path(folder) / "gpasm", error);
+            if (!fs::exists(candidate, error)) continue;
+            const fs::path gpasm = fs::canonical(candidate, error);
             if (!error) {
                 prefixes.push_back(gpasm.parent_path().parent_path().string());
                 break;

@@ -353,7 +353,10 @@ LinkerFacts readLinker(const std::string& path, std::string_view text) {
 // --- putting the part together ----------------------------------------------------
 
 // The set of 9-bit addresses as flags.
-using AddressSet = std::array<bool, kEnhancedTopAddress + 1>;
+// One flag for each data memory address. Held on the heap: the builder's
+// four sets would take 16 KB of stack, each new page of which costs a fault.
+using AddressSet = std::vector<bool>;
+AddressSet noAddresses() { return AddressSet(kEnhancedTopAddress + 1, false); }
 
 std::vector<RamRange> rangesOf(const AddressSet& set, int top) {
     std::vector<RamRange> out;
@@ -846,10 +849,10 @@ private:
     const PartFiles& files_;
     int maxRam_ = 0;
     int top_ = 0;
-    AddressSet bad_{};
-    AddressSet register_{};
-    AddressSet general_{};
-    AddressSet mirrored_{};
+    AddressSet bad_ = noAddresses();
+    AddressSet register_ = noAddresses();
+    AddressSet general_ = noAddresses();
+    AddressSet mirrored_ = noAddresses();
 };
 
 }  // namespace
