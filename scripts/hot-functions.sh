@@ -43,10 +43,12 @@ nm --defined-only build/tavik-cli >"$work/symbols"
 python3 - "$work/symbols" $(seq -f "$work/run.%g" "$n") >"$out" <<'PYTHON'
 import bisect, re, sys
 at = {}  # one name for each address: a function's, not a marker the linker put there
+every = set()
 for line in open(sys.argv[1]):
     parts = line.split()
     if len(parts) == 3 and parts[1] in "tTwWi" and not re.match(r"__\w*_array_(start|end)$", parts[2]):
         at.setdefault(int(parts[0], 16), parts[2])
+        every.add(parts[2])
 starts = sorted(at)
 names = [at[a] for a in starts]
 hot = []
@@ -67,14 +69,14 @@ for run in sys.argv[2:]:
     hot += sorted((name for name in cost if name not in listed), key=lambda name: (-cost[name], name))
 picked = {m.group(1) for name in hot for m in [re.match(r"__([a-z]+)_(avx|evex|sse)", name)] if m}
 listed = set(hot)
-variants = sorted(name for name in set(names) if re.match(r"__([a-z]+)_(evex|avx512)", name) and "_rtm" not in name
+variants = sorted(name for name in every if re.match(r"__([a-z]+)_(evex|avx512)", name) and "_rtm" not in name
                   and re.match(r"__([a-z]+)_", name).group(1) in picked and name not in listed)
 # What a real start runs and valgrind's does not: the C library's locks,
 # its set-up of the vDSO and of the CPU's features, the heap's madvise.
 native = ["___pthread_mutex_lock", "___pthread_mutex_unlock", "__pthread_mutex_unlock_usercnt", "__libc_calloc",
           "__madvise", "_dl_add_to_namespace_list", "_dl_lookup_symbol_x", "_dl_new_object", "_dl_setup_hash",
           "check_match", "do_lookup_x", "handle_amd", "handle_intel", "handle_zhaoxin"]
-native = [name for name in native if name in at.values() and name not in listed]
+native = [name for name in native if name in every and name not in listed]
 print("\n".join(native + variants + hot))
 PYTHON
 echo "hot-functions.sh: $(wc -l <"$out") functions in $out"
