@@ -3,8 +3,8 @@
 # speed benchmarks' programs (8K words of a PIC16F877, 16K words of a
 # PIC16F1938) and on the bundled sample. The build links them together at
 # the front of tavik-cli's code (lld's symbol ordering), so that a short run
-# maps a few hundred KB of the binary instead of all of it: on a virtual
-# machine every page mapped at start costs.
+# maps fewer of the binary's pages: on a virtual machine every page mapped
+# at start costs.
 # Run it again when the code a run goes through has changed much; a name no
 # longer in the binary is passed over, a new function lands after the list.
 # Needs: the build in build/, valgrind, gpasm, python3.

@@ -352,8 +352,7 @@ LinkerFacts readLinker(const std::string& path, std::string_view text) {
 
 // --- putting the part together ----------------------------------------------------
 
-// The set of 9-bit addresses as flags.
-// One flag for each data memory address. Held on the heap: the builder's
+// A set of data memory addresses as flags, held on the heap: the builder's
 // four sets would take 16 KB of stack, each new page of which costs a fault.
 using AddressSet = std::vector<bool>;
 AddressSet noAddresses() { return AddressSet(kEnhancedTopAddress + 1, false); }
