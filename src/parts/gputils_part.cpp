@@ -25,9 +25,14 @@ constexpr int kEnhancedCoreRegisterLast = 0x0B;  // INDF0 to INTCON
 constexpr std::uint16_t kEnhancedCommonFirst = 0x70;  // common RAM, reached from every bank
 constexpr std::uint16_t kEnhancedCommonLast = 0x7F;
 
+// The part files are ASCII: letter case and blanks as the C locale has
+// them, whatever locale the program runs in, and without a call a character.
+constexpr char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+constexpr bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 std::string upper(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : out) c = upperAscii(c);
     return out;
 }
 
@@ -35,14 +40,27 @@ std::string upper(std::string_view text) {
 bool same(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
     }
     return true;
 }
 
+// Begins with `prefix` (upper case), but for letter case.
+bool startsWith(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && same(text.substr(0, prefix.size()), prefix);
+}
+
+// Holds `part` (upper case), but for letter case.
+bool holds(std::string_view text, std::string_view part) {
+    for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+        if (upperAscii(text[i]) == part.front() && same(text.substr(i, part.size()), part)) return true;
+    }
+    return false;
+}
+
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -51,9 +69,9 @@ void words(std::string_view text, std::vector<std::string_view>& out) {
     out.clear();
     std::size_t i = 0;
     while (i < text.size()) {
-        while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && isBlank(text[i])) ++i;
         const std::size_t start = i;
-        while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+        while (i < text.size() && !isBlank(text[i])) ++i;
         if (i > start) out.push_back(text.substr(start, i - start));
     }
 }
@@ -177,14 +195,14 @@ private:
 
     void sectionTitle(std::string_view title, int line) {
         const std::vector<std::string_view> w = words(title);
-        if (section_ == Section::Registers && !w.empty() && upper(w[0]).rfind("BANK", 0) == 0) return;  // ;-----Bank1---
+        if (section_ == Section::Registers && !w.empty() && startsWith(w[0], "BANK")) return;  // ;-----Bank1---
         section_ = Section::None;
-        if (w.size() >= 2 && upper(w[0]) == "REGISTER" && upper(w[1]).rfind("FILES", 0) == 0) {
+        if (w.size() >= 2 && same(w[0], "REGISTER") && startsWith(w[1], "FILES")) {
             section_ = Section::Registers;
-        } else if (w.size() >= 2 && upper(w[1]) == "BITS") {
+        } else if (w.size() >= 2 && same(w[1], "BITS")) {
             section_ = Section::Bits;
             bitsOf_ = w[0];
-        } else if (w.size() >= 2 && upper(w[1]) == "OPTIONS" && upper(w[0]).rfind("CONFIG", 0) == 0) {
+        } else if (w.size() >= 2 && same(w[1], "OPTIONS") && startsWith(w[0], "CONFIG")) {
             section_ = Section::Config;
             facts_.config.push_back({"_" + upper(w[0]), line, {}});
         }
@@ -204,7 +222,7 @@ private:
             ++paragraph_;
             return;
         }
-        if (text.front() == ';' && upper(text).find("CONFIGURATION BITS") != std::string::npos) {
+        if (text.front() == ';' && holds(text, "CONFIGURATION BITS")) {
             // Old headers list the options under this title alone.
             section_ = Section::Config;
             facts_.config.push_back({"_CONFIG", number, {}});
