@@ -747,12 +747,16 @@ private:
         }
         // Settings of one field that clear bits apart (16F818's WRT_512 bit 9,
         // WRT_1024 bit 10) are still one field: their symbols name it alike.
+        // A symbol's first component names its field when it has two or more.
+        std::vector<std::string_view> fieldOf(options.size());
+        for (std::size_t i = 0; i < options.size(); ++i) {
+            const std::vector<std::string_view> c = components(options[i].name);
+            if (c.size() >= 2) fieldOf[i] = c.front();
+        }
         for (std::size_t i = 0; i < options.size(); ++i) {
             for (std::size_t j = i + 1; j < options.size(); ++j) {
                 if (group[i] < 0 || group[j] < 0 || group[i] == group[j]) continue;
-                const auto a = components(options[i].name);
-                const auto b = components(options[j].name);
-                if (a.size() < 2 || b.size() < 2 || a.front() != b.front()) continue;
+                if (fieldOf[i].empty() || fieldOf[i] != fieldOf[j]) continue;
                 const int from = group[j];
                 masks[static_cast<std::size_t>(group[i])] |= masks[static_cast<std::size_t>(from)];
                 masks[static_cast<std::size_t>(from)] = 0;
