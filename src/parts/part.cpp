@@ -53,9 +53,23 @@ std::vector<RamCell> ramCells(const Part& part) {
             home[static_cast<std::size_t>(address)] = mirror.home + (address - mirror.first);
         }
     }
+    // Each home address's register (the first row for it, as registerAtHome finds it), looked up once.
+    std::vector<const RegisterInfo*> registerOf(static_cast<std::size_t>(size), nullptr);
+    for (const RegisterInfo& row : part.registers) {
+        if (row.address < size && registerOf[static_cast<std::size_t>(row.address)] == nullptr) {
+            registerOf[static_cast<std::size_t>(row.address)] = &row;
+        }
+    }
     std::vector<RamCell> cells;
     cells.reserve(home.size());
-    for (int address = 0; address < size; ++address) cells.push_back(cellAtHome(part, address, home[static_cast<std::size_t>(address)]));
+    for (int address = 0; address < size; ++address) {
+        const int at = home[static_cast<std::size_t>(address)];
+        if (at >= 0 && at < size && registerOf[static_cast<std::size_t>(at)] != nullptr) {
+            cells.push_back({RamKind::Special, static_cast<std::uint16_t>(at), registerOf[static_cast<std::size_t>(at)], false});
+        } else {
+            cells.push_back(cellAtHome(part, address, at));
+        }
+    }
     return cells;
 }
 
