@@ -20,14 +20,9 @@ const RegisterInfo* registerAtHome(const Part& part, int home) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
-// The cell of a register file address whose home address is `home`.
-RamCell cellAtHome(const Part& part, int address, int home) {
+// The cell at home address `home` when no register is there: general RAM or unimplemented.
+RamCell plainCellAtHome(const Part& part, int home) {
     RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
-    if (address < 0 || address >= part.banks * kBankSize) return cell;
-    if ((cell.reg = registerAtHome(part, home)) != nullptr) {
-        cell.kind = RamKind::Special;
-        return cell;
-    }
     for (const RamRange& ram : part.generalRam) {
         if (ram.contains(home)) {
             cell.kind = RamKind::General;
@@ -36,6 +31,13 @@ RamCell cellAtHome(const Part& part, int address, int home) {
         }
     }
     return cell;
+}
+
+// The cell of a register file address whose home address is `home`.
+RamCell cellAtHome(const Part& part, int address, int home) {
+    if (address < 0 || address >= part.banks * kBankSize) return {RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
+    if (const RegisterInfo* reg = registerAtHome(part, home)) return {RamKind::Special, static_cast<std::uint16_t>(home), reg, false};
+    return plainCellAtHome(part, home);
 }
 
 }  // namespace
@@ -64,10 +66,12 @@ std::vector<RamCell> ramCells(const Part& part) {
     cells.reserve(home.size());
     for (int address = 0; address < size; ++address) {
         const int at = home[static_cast<std::size_t>(address)];
-        if (at >= 0 && at < size && registerOf[static_cast<std::size_t>(at)] != nullptr) {
-            cells.push_back({RamKind::Special, static_cast<std::uint16_t>(at), registerOf[static_cast<std::size_t>(at)], false});
-        } else {
+        if (at < 0 || at >= size) {
             cells.push_back(cellAtHome(part, address, at));
+        } else if (const RegisterInfo* reg = registerOf[static_cast<std::size_t>(at)]) {
+            cells.push_back({RamKind::Special, static_cast<std::uint16_t>(at), reg, false});
+        } else {
+            cells.push_back(plainCellAtHome(part, at));
         }
     }
     return cells;
