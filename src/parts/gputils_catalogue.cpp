@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace tavik {
 
@@ -139,8 +139,10 @@ std::vector<std::string> gputilsPartKeys(const GputilsFolders& folders, bool enh
             if (file.size() <= kSuffix.size() || file.compare(file.size() - kSuffix.size(), kSuffix.size(), kSuffix) != 0) continue;
             const std::string key = file.substr(0, file.size() - kSuffix.size());
             if (keys.count(key) != 0 || findIn(folders.headers, "p" + key + ".inc").empty()) continue;
-            std::ifstream in(it->path());
-            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::ifstream in(it->path(), std::ios::binary);
+            std::ostringstream read;  // the whole file at once, not a character at a time
+            if (in) read << in.rdbuf();
+            const std::string text = read.str();
             const ScriptCore core = scriptCore(text);
             if (core == ScriptCore::Classic || (enhancedToo && core == ScriptCore::Enhanced)) keys.insert(key);
         }
