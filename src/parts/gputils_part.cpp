@@ -45,7 +45,7 @@ bool same(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Begins with `prefix` (upper case), but for letter case.
+// Begins with `prefix`, but for letter case.
 bool startsWith(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && same(text.substr(0, prefix.size()), prefix);
 }
@@ -248,7 +248,7 @@ private:
         if (w.size() < 3 || !same(w[1], "EQU")) return;  // LIST, IFNDEF, MESSG ...
         if (w.size() > 3) fail(number, "EQU takes one value");
         const long value = this->number(w[2], number);
-        if (w[0].size() >= 7 && same(w[0].substr(0, 7), "_CONFIG") && w[0].find('_', 1) == std::string_view::npos) {
+        if (startsWith(w[0], "_CONFIG") && w[0].find('_', 1) == std::string_view::npos) {
             facts_.configAddresses[upper(w[0])] = value;
             return;
         }

@@ -20,9 +20,13 @@ const RegisterInfo* registerAtHome(const Part& part, int home) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
-// The cell at home address `home` when no register is there: general RAM or unimplemented.
-RamCell plainCellAtHome(const Part& part, int home) {
-    RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
+// The cell at home address `home`, whose register (null when none) is `reg`.
+RamCell cellWith(const Part& part, int home, const RegisterInfo* reg) {
+    RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), reg, false};
+    if (reg != nullptr) {
+        cell.kind = RamKind::Special;
+        return cell;
+    }
     for (const RamRange& ram : part.generalRam) {
         if (ram.contains(home)) {
             cell.kind = RamKind::General;
@@ -36,8 +40,7 @@ RamCell plainCellAtHome(const Part& part, int home) {
 // The cell of a register file address whose home address is `home`.
 RamCell cellAtHome(const Part& part, int address, int home) {
     if (address < 0 || address >= part.banks * kBankSize) return {RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
-    if (const RegisterInfo* reg = registerAtHome(part, home)) return {RamKind::Special, static_cast<std::uint16_t>(home), reg, false};
-    return plainCellAtHome(part, home);
+    return cellWith(part, home, registerAtHome(part, home));
 }
 
 }  // namespace
@@ -66,13 +69,8 @@ std::vector<RamCell> ramCells(const Part& part) {
     cells.reserve(home.size());
     for (int address = 0; address < size; ++address) {
         const int at = home[static_cast<std::size_t>(address)];
-        if (at < 0 || at >= size) {
-            cells.push_back(cellAtHome(part, address, at));
-        } else if (const RegisterInfo* reg = registerOf[static_cast<std::size_t>(at)]) {
-            cells.push_back({RamKind::Special, static_cast<std::uint16_t>(at), reg, false});
-        } else {
-            cells.push_back(plainCellAtHome(part, at));
-        }
+        cells.push_back(at >= 0 && at < size ? cellWith(part, at, registerOf[static_cast<std::size_t>(at)])
+                                             : cellAtHome(part, address, at));
     }
     return cells;
 }
