@@ -98,6 +98,15 @@ using Byte = std::array<std::uint8_t, 8>;
 bool isConst(std::uint8_t s) { return s == kZero || s == kOne; }
 std::uint8_t constBit(bool one) { return one ? kOne : kZero; }
 
+// Each bit of a byte as the low bit of one byte (bit i to byte i).
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+    std::array<std::uint64_t, 256> spread{};
+    for (unsigned x = 0; x < 256; ++x) {
+        for (int i = 0; i < 8; ++i) spread[x] |= std::uint64_t{(x >> i) & 1u} << (i * 8);
+    }
+    return spread;
+}();
+
 Byte constByte(unsigned value) {
     Byte b{};
     for (int i = 0; i < 8; ++i) b[static_cast<std::size_t>(i)] = constBit(((value >> i) & 1u) != 0);
@@ -163,11 +172,11 @@ Byte stepByOne(const Byte& f, bool up) {
 }
 
 // The slot of FSR bit i: FSR<7:0> on the classic core; FSRn<15:0> (FSRnH
-// bits from 8 on) on the enhanced one.
-int fsrSlot(int n, int i) {
-    if (n == 0) return i < 8 ? kSlotFsr + i : kSlotFsr0h + i - 8;
-    return i < 8 ? kSlotFsr1l + i : kSlotFsr1h + i - 8;
-}
+// bits from 8 on) on the enhanced one. FSRnL's slots and FSRnH's follow
+// one another: sixteen slots in a row from fsrBase(n).
+static_assert(kSlotFsr0h == kSlotFsr + 8 && kSlotFsr1h == kSlotFsr1l + 8 && kSlotFsr1h + 8 <= kSlots);
+constexpr int fsrBase(int n) { return n == 0 ? kSlotFsr : kSlotFsr1l; }
+int fsrSlot(int n, int i) { return fsrBase(n) + i; }
 
 // Can the indirect access through INDFn reach register `reg`, as far as the
 // known bits of its FSR say? On the enhanced core a core register is reached
@@ -185,13 +194,22 @@ bool fsrMayBe(const Bits& s, const CoreModel& m, int n, int reg) {
 // FSRn as a number when the bits that decide it are all known (FSR<6:0> on
 // the classic core, FSRn<15:0> on the enhanced one), else -1.
 int fsrValue(const Bits& s, const CoreModel& m, int n) {
+    const unsigned bits = m.enhanced ? 0xFFFFu : 0x7Fu;
+#if defined(__SSE2__)
+    const __m128i slots = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s.data() + fsrBase(n)));
+    const __m128i ones = _mm_cmpeq_epi8(slots, _mm_set1_epi8(static_cast<char>(kOne)));
+    const __m128i known = _mm_or_si128(ones, _mm_cmpeq_epi8(slots, _mm_set1_epi8(static_cast<char>(kZero))));
+    if ((static_cast<unsigned>(_mm_movemask_epi8(known)) & bits) != bits) return -1;
+    return static_cast<int>(static_cast<unsigned>(_mm_movemask_epi8(ones)) & bits);
+#else
     int value = 0;
-    for (int i = 0; i < (m.enhanced ? 16 : 7); ++i) {
+    for (int i = 0; (bits >> i) != 0; ++i) {
         const std::uint8_t bit = s[static_cast<std::size_t>(fsrSlot(n, i))];
         if (!isConst(bit)) return -1;
         if (bit == kOne) value |= 1 << i;
     }
     return value;
+#endif
 }
 
 // Is `file` an indirect register (INDF; INDF0 or INDF1 on the enhanced core)?
@@ -211,7 +229,7 @@ int effectiveFile(const Bits& s, const CoreModel& m, int file) {
 
 Byte readTracked(const Bits& s, const Tracked& t) {
     Byte b = t.restZero ? constByte(0) : unknownByte();
-    for (int i = 0; i < t.count; ++i) b[static_cast<std::size_t>(t.first + i)] = s[static_cast<std::size_t>(t.slot + i)];
+    std::memcpy(b.data() + t.first, s.data() + t.slot, static_cast<std::size_t>(t.count));
     return b;
 }
 
@@ -226,7 +244,7 @@ Byte readFile(const Bits& s, const CoreModel& m, int file) { return readRegister
 void writeTracked(Bits& s, const CoreModel& m, int file, const Byte& b) {
     const Tracked* t = trackedOf(m, file);
     if (t == nullptr) return;
-    for (int i = 0; i < t->count; ++i) s[static_cast<std::size_t>(t->slot + i)] = b[static_cast<std::size_t>(t->first + i)];
+    std::memcpy(s.data() + t->slot, b.data() + t->first, static_cast<std::size_t>(t->count));
 }
 
 // Through INDF with FSR not known: every tracked register it may point at
@@ -360,8 +378,16 @@ void addToFsr(Bits& s, int n, int k) {
     const CoreModel& m = kEnhancedModel;
     const int value = fsrValue(s, m, n);
     if (value >= 0) {
-        const int sum = (value + k) & 0xFFFF;
-        for (int i = 0; i < 16; ++i) s[static_cast<std::size_t>(fsrSlot(n, i))] = constBit(((sum >> i) & 1) != 0);
+        const unsigned sum = static_cast<unsigned>(value + k) & 0xFFFFu;
+        if constexpr (std::endian::native == std::endian::little) {
+            // kZero in each slot, and one more where the bit is 1: kOne.
+            constexpr std::uint64_t kZeros = 0x0101010101010101ull;
+            const std::uint64_t low = kZeros + kSpread[sum & 0xFFu], high = kZeros + kSpread[sum >> 8];
+            std::memcpy(s.data() + fsrBase(n), &low, 8);
+            std::memcpy(s.data() + fsrBase(n) + 8, &high, 8);
+        } else {
+            for (int i = 0; i < 16; ++i) s[static_cast<std::size_t>(fsrSlot(n, i))] = constBit(((sum >> i) & 1u) != 0);
+        }
         return;
     }
     if (k == 0) return;
@@ -670,14 +696,6 @@ Packed joinPacked(const Packed& a, const Packed& b) {
     return {known, a.ones & known};
 }
 
-// Each bit of a byte as the low bit of one byte (bit i to byte i).
-constexpr std::array<std::uint64_t, 256> kSpread = [] {
-    std::array<std::uint64_t, 256> spread{};
-    for (unsigned x = 0; x < 256; ++x) {
-        for (int i = 0; i < 8; ++i) spread[x] |= std::uint64_t{(x >> i) & 1u} << (i * 8);
-    }
-    return spread;
-}();
 
 template <int Chunks>
 Bits unpack(const Packed& p) {
