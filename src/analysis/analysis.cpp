@@ -85,7 +85,14 @@ constexpr std::array<Tracked, 7> kEnhancedTracked{{
 constexpr CoreModel kClassicModel{kClassicTracked, false, 4};
 constexpr CoreModel kEnhancedModel{kEnhancedTracked, true, kSlots / 8};
 
+// Every tracked register lies in 00h-0Bh, with the core's registers.
+constexpr bool inCoreRegisters(std::span<const Tracked> tracked) {
+    return std::ranges::all_of(tracked, [](const Tracked& t) { return t.file >= 0 && t.file <= kIntcon; });
+}
+static_assert(inCoreRegisters(kClassicTracked) && inCoreRegisters(kEnhancedTracked));
+
 const Tracked* trackedOf(const CoreModel& m, int file) {
+    if (file < 0 || file > kIntcon) return nullptr;
     for (const Tracked& t : m.tracked) {
         if (t.file == file) return &t;
     }
