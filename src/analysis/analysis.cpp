@@ -703,7 +703,6 @@ Packed joinPacked(const Packed& a, const Packed& b) {
     return {known, a.ones & known};
 }
 
-
 template <int Chunks>
 Bits unpack(const Packed& p) {
     Bits s{};
