@@ -963,7 +963,14 @@ struct Node {
     std::uint8_t queued = 0;
     std::uint8_t valid = 0;    // a word of code: set, and not data
     std::uint8_t reached = 0;  // a path from a vector reaches it
+    std::uint8_t transfer = 0;  // kNoTransfer, kFixedTransfer (in the Analyser's transfers_) or kStateTransfer
 };
+
+// How a word's effect is found: by `step`, as a Transfer worked out once, or
+// as a Transfer worked out from the state (transferReadsState).
+constexpr std::uint8_t kNoTransfer = 0;
+constexpr std::uint8_t kFixedTransfer = 1;
+constexpr std::uint8_t kStateTransfer = 2;
 
 // A word's summary (from it to its routine's return, as a function of its
 // entry state: the core's slots only), and the CALLs that reach it: only
@@ -1010,7 +1017,19 @@ public:
         }
         nodes_.resize(static_cast<std::size_t>(n_));
         summaries_.resize(static_cast<std::size_t>(n_));
-        for (int a = 0; a < n_; ++a) node(a).valid = word(a).set && !word(a).data;
+        transfers_.resize(static_cast<std::size_t>(n_));
+        for (int a = 0; a < n_; ++a) {
+            Node& n = node(a);
+            const AnalysedWord& w = word(a);
+            n.valid = w.set && !w.data;
+            // Most words' Transfer is the same from every state: worked out once.
+            if (!n.valid || w.erased) continue;
+            if (transferReadsState(w.in.op())) {
+                n.transfer = kStateTransfer;
+            } else if (simpleTransfer(w.in, Packed{}, model_, transfers_[static_cast<std::size_t>(a)])) {
+                n.transfer = kFixedTransfer;
+            }
+        }
         // About one edge a word: reserved, so that growing does not copy them.
         edgeFrom_.reserve(static_cast<std::size_t>(n_));
         edgeNext_.reserve(static_cast<std::size_t>(n_));
@@ -1096,16 +1115,26 @@ private:
     // Word a's state after it, from state s on entry; `simple` when its
     // effect is the Transfer `t`.
     Packed after(int a, const Packed& s, Transfer& t, bool& simple) const {
-        const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
-        simple = !w.erased && simpleTransfer(w.in, s, model_, t);
+        simple = transferOf(a, s, t);
         return simple ? applyTransfer(t, s) : pack<chunks_>(stepAt(a, unpack<chunks_>(s)));
+    }
+    // Word a's effect as a Transfer from state s, when it is that simple.
+    bool transferOf(int a, const Packed& s, Transfer& t) const {
+        switch (node(a).transfer) {
+        case kFixedTransfer:
+            t = transfers_[static_cast<std::size_t>(a)];
+            return true;
+        case kStateTransfer:
+            return simpleTransfer(analysis_.words[static_cast<std::size_t>(a)].in, s, model_, t);
+        default:
+            return false;
+        }
     }
     // Word a's own effect as a function of its entry state, in its state now.
     Bits own(int a) const {
-        const AnalysedWord& w = analysis_.words[static_cast<std::size_t>(a)];
         const Packed& s = node(a).state;
         Transfer t;
-        if (!w.erased && simpleTransfer(w.in, s, model_, t)) return load(transferBytes<Chunks>(t, s));
+        if (transferOf(a, s, t)) return load(transferBytes<Chunks>(t, s));
         Bits r = stepAt(a, entryBits<chunks_>(unpack<chunks_>(s)));
         std::fill(r.begin() + Chunks * 8, r.end(), std::uint8_t{0});  // the core's slots only
         return r;
@@ -1342,6 +1371,13 @@ private:
         return flow;
     }
 
+    // Does the word go on alike from every state? Only a branch, and a write
+    // of PCL (perhaps through INDF), go where the state says.
+    bool flowFixed(const Instruction& in) const {
+        if (isBranch(in.op()) || in.op() == Op::Brw) return false;
+        return !writesFile(in) || (in.file != kPcl && !isIndf(model_, in.file));
+    }
+
     // The entry words of the table the computed jump at a reaches: one per entry.
     template <typename F>
     void forEachEntry(int a, F f) {
@@ -1441,6 +1477,15 @@ private:
         bool simple = false;
         nodes_[i].after = after(a, s, t, simple);
         if (word(a).in.op() == Op::Moviw) noteProgramRead(a, s);
+        if (again && flowFixed(word(a).in)) {
+            // Its edges are in place since its first step.
+            for (int k = 0; k < flowBefore.nextCount; ++k) {
+                const int b = a + 1 + k;
+                if (valid(b) && !(shadow_ && node(b).reached)) push(b, false);
+            }
+            if (!(simple && summaryKept(a, before, s, t))) push(a, true);
+            return;
+        }
         const Flow flow = flowOf(a, s);
         nodes_[i].flow = flow;
         const bool sameFlow = again && flow == flowBefore && word(a).tableFirst == tableBefore && word(a).tableCount == countBefore;
@@ -1692,6 +1737,7 @@ private:
     static constexpr std::uint8_t kRecomputeLimit = 16;
     std::vector<Node> nodes_;
     std::vector<Summary<Chunks>> summaries_;
+    std::vector<Transfer> transfers_;  // by word, for kFixedTransfer
     std::vector<Packed> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;
