@@ -1018,6 +1018,8 @@ public:
         nodes_.resize(static_cast<std::size_t>(n_));
         summaries_.resize(static_cast<std::size_t>(n_));
         transfers_.resize(static_cast<std::size_t>(n_));
+        forward_.words.resize(static_cast<std::size_t>(n_));
+        backward_.words.resize(static_cast<std::size_t>(n_));
         for (int a = 0; a < n_; ++a) {
             Node& n = node(a);
             const AnalysedWord& w = word(a);
@@ -1157,9 +1159,7 @@ private:
         // word first, so that most words are seen once each way.
         while (!forward_.empty() || !backward_.empty()) {
             const bool backward = forward_.empty();
-            std::vector<int>& work = backward ? backward_ : forward_;
-            const int a = work.back();
-            work.pop_back();
+            const int a = (backward ? backward_ : forward_).pop();
             node(a).queued &= static_cast<std::uint8_t>(~(backward ? 2 : 1));
             if (backward) {
                 backwardStep(a);
@@ -1174,7 +1174,7 @@ private:
         std::uint8_t& q = node(a).queued;
         if ((q & flag) != 0) return;
         q = static_cast<std::uint8_t>(q | flag);
-        (backward ? backward_ : forward_).push_back(a);
+        (backward ? backward_ : forward_).push(a);
     }
 
     // An entry (the vectors, or a run of unreached words) with its state.
@@ -1741,8 +1741,17 @@ private:
     std::vector<Packed> seeds_;
     std::vector<int> edgeNext_, edgeFrom_;
     std::vector<int> callerNext_, callerFrom_;
-    std::vector<int> forward_;
-    std::vector<int> backward_;
+    // A stack of words to step, each at most once (its node's `queued` flag
+    // sees to that): room for every word, set aside at the start.
+    struct Worklist {
+        std::vector<int> words;
+        int size = 0;
+        bool empty() const { return size == 0; }
+        void push(int a) { words[static_cast<std::size_t>(size++)] = a; }
+        int pop() { return words[static_cast<std::size_t>(--size)]; }
+    };
+    Worklist forward_;
+    Worklist backward_;
 };
 
 }  // namespace
