@@ -983,6 +983,13 @@ struct Summary {
     std::uint8_t summarised = 0;
 };
 
+// One entry of a list kept in a shared vector: a word, and the index of the
+// next entry (-1 at the end).
+struct Link {
+    int from;
+    int next;
+};
+
 template <int Chunks>
 class Analyser {
 public:
@@ -1033,8 +1040,7 @@ public:
             }
         }
         // About one edge a word: reserved, so that growing does not copy them.
-        edgeFrom_.reserve(static_cast<std::size_t>(n_));
-        edgeNext_.reserve(static_cast<std::size_t>(n_));
+        edges_.reserve(static_cast<std::size_t>(n_));
         if (damaged_) noSleep_ = false;  // a word lost may have been SLEEP
         const int pageMask = (n_ - 1) >> 8;
         neededPageBits_ = static_cast<std::uint8_t>(pageMask & (part.enhanced() ? kEnhancedPageBits : kPageBits));
@@ -1190,27 +1196,20 @@ private:
         push(b, false);
     }
 
-    static bool linked(int head, const std::vector<int>& next, const std::vector<int>& from, int a) {
-        for (int e = head; e >= 0; e = next[static_cast<std::size_t>(e)]) {
-            if (from[static_cast<std::size_t>(e)] == a) return true;
+    // Adds a to the list that starts at `head` in `links`, unless it is there.
+    static void link(std::vector<Link>& links, int& head, int a) {
+        for (int e = head; e >= 0; e = links[static_cast<std::size_t>(e)].next) {
+            if (links[static_cast<std::size_t>(e)].from == a) return;
         }
-        return false;
+        links.push_back({a, head});
+        head = static_cast<int>(links.size()) - 1;
     }
 
     void addEdge(int a, int b) {
-        if (!valid(b) || linked(node(b).predHead, edgeNext_, edgeFrom_, a)) return;
-        edgeFrom_.push_back(a);
-        edgeNext_.push_back(node(b).predHead);
-        node(b).predHead = static_cast<int>(edgeFrom_.size()) - 1;
+        if (valid(b)) link(edges_, node(b).predHead, a);
     }
 
-    void addCaller(int a, int callee) {
-        int& head = summaryNode(callee).callerHead;
-        if (linked(head, callerNext_, callerFrom_, a)) return;
-        callerFrom_.push_back(a);
-        callerNext_.push_back(head);
-        head = static_cast<int>(callerFrom_.size()) - 1;
-    }
+    void addCaller(int a, int callee) { link(callers_, summaryNode(callee).callerHead, a); }
 
     // PCLATH<4:0> (<6:0> on the enhanced core) as far as known: the bits in `known`.
     static void pclathOf(const Packed& s, std::uint8_t& known, std::uint8_t& value) { fieldOf(s, kSlotPclath, 7, known, value); }
@@ -1449,8 +1448,8 @@ private:
         bool any = seedIndex >= 0;
         Packed s = any ? seeds_[static_cast<std::size_t>(seedIndex)] : Packed{};
         Packed c;
-        for (int e = nodes_[i].predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
-            const int p = edgeFrom_[static_cast<std::size_t>(e)];
+        for (int e = nodes_[i].predHead; e >= 0; e = edges_[static_cast<std::size_t>(e)].next) {
+            const int p = edges_[static_cast<std::size_t>(e)].from;
             if (!seen(p) || (node(p).reached != 0) == shadow_) continue;
             if (!contribution(p, a, c)) continue;
             s = any ? joinPacked(s, c) : c;
@@ -1569,11 +1568,11 @@ private:
         }
         store(mine.bits, result);
         mine.summarised = 1;
-        for (int e = node(a).predHead; e >= 0; e = edgeNext_[static_cast<std::size_t>(e)]) {
-            push(edgeFrom_[static_cast<std::size_t>(e)], true);
+        for (int e = node(a).predHead; e >= 0; e = edges_[static_cast<std::size_t>(e)].next) {
+            push(edges_[static_cast<std::size_t>(e)].from, true);
         }
-        for (int e = mine.callerHead; e >= 0; e = callerNext_[static_cast<std::size_t>(e)]) {
-            const int caller = callerFrom_[static_cast<std::size_t>(e)];
+        for (int e = mine.callerHead; e >= 0; e = callers_[static_cast<std::size_t>(e)].next) {
+            const int caller = callers_[static_cast<std::size_t>(e)].from;
             for (int k = 0; k < node(caller).flow.nextCount; ++k) {
                 const int b = caller + 1 + k;
                 if (valid(b) && !(shadow_ && node(b).reached)) {
@@ -1739,8 +1738,8 @@ private:
     std::vector<Summary<Chunks>> summaries_;
     std::vector<Transfer> transfers_;  // by word, for kFixedTransfer
     std::vector<Packed> seeds_;
-    std::vector<int> edgeNext_, edgeFrom_;
-    std::vector<int> callerNext_, callerFrom_;
+    std::vector<Link> edges_;    // the words that flow into a word, from its node's predHead
+    std::vector<Link> callers_;  // the CALLs of a routine, from its summary's callerHead
     // A stack of words to step, each at most once (its node's `queued` flag
     // sees to that): room for every word, set aside at the start.
     struct Worklist {
