@@ -81,13 +81,20 @@ public:
     void padTo(std::size_t column) {
         const std::size_t to = std::min(column, kSize - 1);
         if (size_ >= to) return;
-        std::memset(buffer_ + size_, ' ', to - size_);
+        if (to - size_ <= kShort && size_ + kShort <= kSize) {
+            // Most gaps are short: spaces of a fixed length are a few stores
+            // (those past the gap are written over, or not shown).
+            std::memset(buffer_ + size_, ' ', kShort);
+        } else {
+            std::memset(buffer_ + size_, ' ', to - size_);
+        }
         size_ = to;
     }
     std::string_view view() const { return {buffer_, size_}; }
 
 private:
     static constexpr std::size_t kSize = 1024;
+    static constexpr std::size_t kShort = 32;
     void put(int i, char c) {
         if (size_ + static_cast<std::size_t>(i) < kSize - 1) buffer_[size_ + static_cast<std::size_t>(i)] = c;
     }
