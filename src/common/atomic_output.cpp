@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string_view>
@@ -66,7 +67,7 @@ int openTemporaryFolder() {
 }  // namespace
 
 AtomicOutput::AtomicOutput(std::string path) : path_(std::move(path)) {
-    buffer_.reserve(kBufferSize);
+    buffer_.resize(kBufferSize);
     if (path_ == "-") {
         path_ = "standard output";  // as messages name it
         if (standardStreamClosed(STDOUT_FILENO)) throw RunError::closedStream(path_);
@@ -173,20 +174,25 @@ AtomicOutput::~AtomicOutput() {
 }
 
 void AtomicOutput::write(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) flush();
+    if (used_ + bytes.size() > kBufferSize) flush();
     if (bytes.size() >= kBufferSize) {
-        buffer_.assign(bytes.begin(), bytes.end());
-        flush();
+        writeAll(bytes);
     } else {
-        buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        std::memcpy(buffer_.data() + used_, bytes.data(), bytes.size());
+        used_ += bytes.size();
     }
 }
 
 void AtomicOutput::flush() {
+    writeAll({buffer_.data(), used_});
+    used_ = 0;
+}
+
+void AtomicOutput::writeAll(std::string_view bytes) {
     // Lines printed through stdio (an echo) go out before this output does.
     if (fd_ == STDOUT_FILENO) std::fflush(stdout);
-    const char* data = buffer_.data();
-    std::size_t left = buffer_.size();
+    const char* data = bytes.data();
+    std::size_t left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd_, data, left);
         if (written < 0) {
@@ -196,7 +202,6 @@ void AtomicOutput::flush() {
         data += written;
         left -= static_cast<std::size_t>(written);
     }
-    buffer_.clear();
 }
 
 void AtomicOutput::commit() {

@@ -56,6 +56,7 @@ private:
     void commitByRename();
     void commitInPlace();
     void flush();
+    void writeAll(std::string_view bytes);
     [[noreturn]] void fail(const char* action, int errorNumber) const;
 
     std::string path_;  // as the user named it, for messages
@@ -71,7 +72,8 @@ private:
     bool registered_ = false;       // a signal removes it
     int fd_ = -1;                   // where bytes go
     FileDescriptor ownFd_;          // fd_, when it is ours to close
-    std::vector<char> buffer_;
+    std::vector<char> buffer_;      // what is not written yet: its first used_ bytes
+    std::size_t used_ = 0;
 };
 
 }  // namespace tavik
