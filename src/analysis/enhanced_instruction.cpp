@@ -11,12 +11,14 @@ constexpr std::array<std::uint8_t, 64> kEnhancedRowOfTop = rowsByTopByte(kEnhanc
 
 }  // namespace
 
-Instruction decodeEnhancedInstruction(std::uint16_t word) {
+const OpcodeRow& enhancedRowOf(std::uint16_t word) {
     word &= 0x3FFF;
     const OpcodeRow* row = &kEnhancedOpcodeRows[kEnhancedRowOfTop[word >> 8]];
     while (word > row->last) ++row;
-    return instructionOf(*row, word);
+    return *row;
 }
+
+Instruction decodeEnhancedInstruction(std::uint16_t word) { return instructionOf(enhancedRowOf(word), word & 0x3FFF); }
 
 Instruction decodeInstruction(std::uint16_t word, CoreKind core) {
     return core == CoreKind::Enhanced ? decodeEnhancedInstruction(word) : decodeInstruction(word);

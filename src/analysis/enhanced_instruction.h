@@ -94,6 +94,9 @@ inline constexpr std::uint16_t kErasedWord = 0x3FFF;
 /// How the listing reads an erased word: as no instruction, written back as DW.
 inline constexpr OpcodeRow kErasedRow{kErasedWord, kErasedWord, "", OperandKind::Invalid, Op::Invalid, 0};
 
+/// The row of the enhanced core's table a 14-bit word decodes by.
+const OpcodeRow& enhancedRowOf(std::uint16_t word);
+
 /// Decodes a 14-bit word on the enhanced core (bits above 13 are ignored).
 Instruction decodeEnhancedInstruction(std::uint16_t word);
 

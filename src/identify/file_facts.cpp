@@ -9,6 +9,7 @@
 #include "analysis/analysis.h"
 #include "analysis/enhanced_instruction.h"
 #include "firmware/load_firmware.h"
+#include "image/word_fields.h"
 #include "parts/gputils_part.h"
 
 namespace tavik {
@@ -182,24 +183,28 @@ void enhancedAccesses(FileFacts& facts) {
             continue;
         }
         if (target[static_cast<std::size_t>(a)] && a != 0) bsr = -1;
-        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(value));
-        if (in.hasFile() && in.file != 0 && in.file != 1) {  // INDF0 and INDF1 reach what FSR says
+        // The row tells all but MOVLB's bank: most words need no more decoding.
+        const auto word = static_cast<std::uint16_t>(value);
+        const OpcodeRow& row = enhancedRowOf(word);
+        const bool hasFile = row.kind == OperandKind::File || row.kind == OperandKind::FileDest || row.kind == OperandKind::FileBit;
+        const int file = registerField(word);
+        if (hasFile && file != 0 && file != 1) {  // INDF0 and INDF1 reach what FSR says
             CellAccess access;
-            access.address7 = in.file;
+            access.address7 = static_cast<std::uint8_t>(file);
             if (bsr >= 0) {
                 access.bankKnown = 0x1F;
                 access.bank = static_cast<std::uint8_t>(bsr);
             }
             filter.add(facts, access);
         }
-        switch (in.op()) {
-        case Op::Movlb: bsr = in.offset; break;
+        switch (row.op) {
+        case Op::Movlb: bsr = instructionOf(row, word).offset; break;
         case Op::Call: case Op::Callw: case Op::Goto: case Op::Bra: case Op::Brw:
         case Op::Return: case Op::Retlw: case Op::Retfie: case Op::Reset:
             bsr = -1;
             break;
         default:
-            if (in.hasFile() && in.file == kBsrFile) bsr = -1;
+            if (hasFile && file == kBsrFile) bsr = -1;
             break;
         }
     }
