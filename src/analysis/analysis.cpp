@@ -1440,22 +1440,40 @@ private:
         return any;
     }
 
-    // Recomputes the state on entry to a from its entry state and every word
-    // that flows into it; when it changed, passes it on.
-    void forwardStep(int a) {
-        const auto i = static_cast<std::size_t>(a);
-        const int seedIndex = nodes_[i].seed;
-        bool any = seedIndex >= 0;
-        Packed s = any ? seeds_[static_cast<std::size_t>(seedIndex)] : Packed{};
+    // The state on entry to word a from its entry state and every word that
+    // flows into it; false when none has anything to pass on.
+    bool entryState(int a, Packed& s) {
+        const Node& n = node(a);
+        // Most words have one way in: from the word before, which goes on to
+        // no other word. Its state after is the state here.
+        if (n.seed < 0 && n.predHead >= 0 && a > 0) {
+            const Link& only = edges_[static_cast<std::size_t>(n.predHead)];
+            const Node& p = node(a - 1);
+            if (only.next < 0 && only.from == a - 1 && p.flow.nextCount == 1 && !p.flow.call && p.flow.target != a &&
+                word(a - 1).tableCount == 0) {
+                if (p.seen == 0 || (p.reached != 0) == shadow_) return false;
+                s = p.after;
+                return true;
+            }
+        }
+        bool any = n.seed >= 0;
+        s = any ? seeds_[static_cast<std::size_t>(n.seed)] : Packed{};
         Packed c;
-        for (int e = nodes_[i].predHead; e >= 0; e = edges_[static_cast<std::size_t>(e)].next) {
+        for (int e = n.predHead; e >= 0; e = edges_[static_cast<std::size_t>(e)].next) {
             const int p = edges_[static_cast<std::size_t>(e)].from;
             if (!seen(p) || (node(p).reached != 0) == shadow_) continue;
             if (!contribution(p, a, c)) continue;
             s = any ? joinPacked(s, c) : c;
             any = true;
         }
-        if (!any) return;
+        return any;
+    }
+
+    // Recomputes the state on entry to a; when it changed, passes it on.
+    void forwardStep(int a) {
+        const auto i = static_cast<std::size_t>(a);
+        Packed s;
+        if (!entryState(a, s)) return;
         const bool again = seen(a);
         if (again) {
             // Recomputed, so that a routine's summary seen early does not
