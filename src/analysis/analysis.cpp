@@ -1543,14 +1543,23 @@ private:
         return changed == 0 || (changed & readAfter(a)) == 0;
     }
 
-    // What the routine running at a does, from a to its return: each slot
-    // as a function of the slots on entry to a.
-    void backwardStep(int a) {
-        if (!seen(a)) return;
+    // Word a's summary from its own effect and from what follows it; false
+    // when nothing after it has returned (yet).
+    bool summaryOf(int a, Bits& result) {
         const Flow& flow = node(a).flow;
+        // Most words go on to the next word alone.
+        if (flow.nextCount == 1 && !flow.call && flow.target < 0 && !flow.returns && !flow.escapes &&
+            analysis_.words[static_cast<std::size_t>(a)].tableCount == 0) {
+            if (!valid(a + 1)) {
+                result = unknownBits();
+                return true;
+            }
+            if (!returns(a + 1)) return false;
+            result = compose<chunks_>(summary(a + 1), own(a));
+            return true;
+        }
         const Bits own = this->own(a);
         bool any = false;
-        Bits result{};
         auto add = [&](const Bits& s) {
             result = any ? joinBits<chunks_>(result, s) : s;
             any = true;
@@ -1577,7 +1586,15 @@ private:
                 take(b, own);
             }
         }
-        if (!any) return;
+        return any;
+    }
+
+    // What the routine running at a does, from a to its return: each slot
+    // as a function of the slots on entry to a.
+    void backwardStep(int a) {
+        if (!seen(a)) return;
+        Bits result;
+        if (!summaryOf(a, result)) return;
         Summary<Chunks>& mine = summaryNode(a);
         if (returns(a)) {
             if (mine.updates > kRecomputeLimit) result = joinBits<chunks_>(summary(a), result);
