@@ -122,6 +122,15 @@ private:
     void takeDigits(ByteSource& input, LineEnds& lineEnds) {
         const std::string_view ahead = input.buffered();
         std::size_t n = 0;
+        // Two digits at a time while they make whole bytes that are kept.
+        while (digits_ % 2 == 0 && digits_ / 2 < kMaxRecordBytes && n + 1 < ahead.size()) {
+            const int high = hexDigitValue(ahead[n]);
+            const int low = hexDigitValue(ahead[n + 1]);
+            if ((high | low) < 0) break;
+            bytes_[digits_ / 2] = static_cast<std::uint8_t>(high << 4 | low);
+            digits_ += 2;
+            n += 2;
+        }
         for (; n < ahead.size(); ++n) {
             const int value = hexDigitValue(ahead[n]);
             if (value < 0) break;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace tavik {
@@ -15,13 +16,20 @@ struct WordText {
     friend bool operator==(const WordText&, const WordText&) = default;
 };
 
+/// Each byte's value as a hexadecimal digit, either case; -1 for any other.
+inline constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[static_cast<std::size_t>(c)] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                                                       : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                       : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                                                              : -1);
+    }
+    return values;
+}();
+
 /// Value of one hexadecimal digit, either case; -1 for any other character.
-constexpr int hexDigitValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+constexpr int hexDigitValue(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 
 /// Value of one digit character where any character counts: a character that
 /// is no hexadecimal digit counts 0.
