@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <span>
 
@@ -720,25 +721,27 @@ Bits unpack(const Packed& p) {
 
 FlowState toFlowState(const Packed& p, bool reached) {
     const std::uint64_t known = p.known, value = p.ones;
-    const auto field = [](std::uint64_t bits, int slot, unsigned mask) { return static_cast<std::uint8_t>((bits >> slot) & mask); };
+    // Each field's known bits and value side by side, as FlowState holds
+    // them after `reached`: eight fields, sixteen bytes in two words.
+    const auto pair = [&](int slot, std::uint64_t mask, int shift) {
+        return ((known >> slot) & mask) << shift | ((value >> slot) & mask) << (shift + 8);
+    };
+    static_assert(sizeof(FlowState) == 17 && offsetof(FlowState, statusKnown) == 1 && offsetof(FlowState, bsrKnown) == 9 &&
+                  offsetof(FlowState, fsr1h) == 16);
+    const std::uint64_t low = pair(kSlotStatus, 7, 5) | pair(kSlotPclath, 0x7F, 16) | pair(kSlotW, 0xFF, 32) | pair(kSlotFsr, 0xFF, 48);
+    const std::uint64_t high = pair(kSlotBsr, 0x3F, 0) | pair(kSlotFsr0h, 0xFF, 16) | pair(kSlotFsr1l, 0xFF, 32) | pair(kSlotFsr1h, 0xFF, 48);
     FlowState f;
     f.reached = reached;
-    f.wKnown = field(known, kSlotW, 0xFF);
-    f.w = field(value, kSlotW, 0xFF);
-    f.statusKnown = static_cast<std::uint8_t>(field(known, kSlotStatus, 7) << 5);
-    f.status = static_cast<std::uint8_t>(field(value, kSlotStatus, 7) << 5);
-    f.pclathKnown = field(known, kSlotPclath, 0x7F);
-    f.pclath = field(value, kSlotPclath, 0x7F);
-    f.bsrKnown = field(known, kSlotBsr, 0x3F);
-    f.bsr = field(value, kSlotBsr, 0x3F);
-    f.fsrKnown = field(known, kSlotFsr, 0xFF);
-    f.fsr = field(value, kSlotFsr, 0xFF);
-    f.fsr0hKnown = field(known, kSlotFsr0h, 0xFF);
-    f.fsr0h = field(value, kSlotFsr0h, 0xFF);
-    f.fsr1lKnown = field(known, kSlotFsr1l, 0xFF);
-    f.fsr1l = field(value, kSlotFsr1l, 0xFF);
-    f.fsr1hKnown = field(known, kSlotFsr1h, 0xFF);
-    f.fsr1h = field(value, kSlotFsr1h, 0xFF);
+    auto* bytes = reinterpret_cast<unsigned char*>(&f);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes + 1, &low, 8);
+        std::memcpy(bytes + 9, &high, 8);
+    } else {
+        for (int i = 0; i < 8; ++i) {
+            bytes[1 + i] = static_cast<unsigned char>(low >> (8 * i));
+            bytes[9 + i] = static_cast<unsigned char>(high >> (8 * i));
+        }
+    }
     return f;
 }
 
