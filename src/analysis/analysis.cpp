@@ -726,8 +726,12 @@ FlowState toFlowState(const Packed& p, bool reached) {
     const auto pair = [&](int slot, std::uint64_t mask, int shift) {
         return ((known >> slot) & mask) << shift | ((value >> slot) & mask) << (shift + 8);
     };
-    static_assert(sizeof(FlowState) == 17 && offsetof(FlowState, statusKnown) == 1 && offsetof(FlowState, bsrKnown) == 9 &&
-                  offsetof(FlowState, fsr1h) == 16);
+    static_assert(sizeof(FlowState) == 17 && offsetof(FlowState, statusKnown) == 1 && offsetof(FlowState, status) == 2 &&
+                  offsetof(FlowState, pclathKnown) == 3 && offsetof(FlowState, pclath) == 4 && offsetof(FlowState, wKnown) == 5 &&
+                  offsetof(FlowState, w) == 6 && offsetof(FlowState, fsrKnown) == 7 && offsetof(FlowState, fsr) == 8 &&
+                  offsetof(FlowState, bsrKnown) == 9 && offsetof(FlowState, bsr) == 10 && offsetof(FlowState, fsr0hKnown) == 11 &&
+                  offsetof(FlowState, fsr0h) == 12 && offsetof(FlowState, fsr1lKnown) == 13 && offsetof(FlowState, fsr1l) == 14 &&
+                  offsetof(FlowState, fsr1hKnown) == 15 && offsetof(FlowState, fsr1h) == 16);
     const std::uint64_t low = pair(kSlotStatus, 7, 5) | pair(kSlotPclath, 0x7F, 16) | pair(kSlotW, 0xFF, 32) | pair(kSlotFsr, 0xFF, 48);
     const std::uint64_t high = pair(kSlotBsr, 0x3F, 0) | pair(kSlotFsr0h, 0xFF, 16) | pair(kSlotFsr1l, 0xFF, 32) | pair(kSlotFsr1h, 0xFF, 48);
     FlowState f;
@@ -953,6 +957,11 @@ struct Flow {
     friend bool operator==(const Flow&, const Flow&) = default;
 };
 
+// How a word's effect is found: by `step` (None), as a Transfer worked out
+// once (Fixed, in the Analyser's transfers_), or as a Transfer worked out
+// from the state (FromState: transferReadsState).
+enum class TransferKind : std::uint8_t { None, Fixed, FromState };
+
 // What the analysis keeps of each word while it runs, in one place, and
 // small: the memory a run touches is much of its time.
 struct Node {
@@ -966,14 +975,8 @@ struct Node {
     std::uint8_t queued = 0;
     std::uint8_t valid = 0;    // a word of code: set, and not data
     std::uint8_t reached = 0;  // a path from a vector reaches it
-    std::uint8_t transfer = 0;  // kNoTransfer, kFixedTransfer (in the Analyser's transfers_) or kStateTransfer
+    TransferKind transfer = TransferKind::None;
 };
-
-// How a word's effect is found: by `step`, as a Transfer worked out once, or
-// as a Transfer worked out from the state (transferReadsState).
-constexpr std::uint8_t kNoTransfer = 0;
-constexpr std::uint8_t kFixedTransfer = 1;
-constexpr std::uint8_t kStateTransfer = 2;
 
 // A word's summary (from it to its routine's return, as a function of its
 // entry state: the core's slots only), and the CALLs that reach it: only
@@ -1037,9 +1040,9 @@ public:
             // Most words' Transfer is the same from every state: worked out once.
             if (!n.valid || w.erased) continue;
             if (transferReadsState(w.in.op())) {
-                n.transfer = kStateTransfer;
+                n.transfer = TransferKind::FromState;
             } else if (simpleTransfer(w.in, Packed{}, model_, transfers_[static_cast<std::size_t>(a)])) {
-                n.transfer = kFixedTransfer;
+                n.transfer = TransferKind::Fixed;
             }
         }
         // About one edge a word: reserved, so that growing does not copy them.
@@ -1132,14 +1135,15 @@ private:
     // Word a's effect as a Transfer from state s, when it is that simple.
     bool transferOf(int a, const Packed& s, Transfer& t) const {
         switch (node(a).transfer) {
-        case kFixedTransfer:
+        case TransferKind::Fixed:
             t = transfers_[static_cast<std::size_t>(a)];
             return true;
-        case kStateTransfer:
+        case TransferKind::FromState:
             return simpleTransfer(analysis_.words[static_cast<std::size_t>(a)].in, s, model_, t);
-        default:
-            return false;
+        case TransferKind::None:
+            break;
         }
+        return false;
     }
     // Word a's own effect as a function of its entry state, in its state now.
     Bits own(int a) const {
@@ -1774,7 +1778,7 @@ private:
     static constexpr std::uint8_t kRecomputeLimit = 16;
     std::vector<Node> nodes_;
     std::vector<Summary<Chunks>> summaries_;
-    std::vector<Transfer> transfers_;  // by word, for kFixedTransfer
+    std::vector<Transfer> transfers_;  // by word, for TransferKind::Fixed
     std::vector<Packed> seeds_;
     std::vector<Link> edges_;    // the words that flow into a word, from its node's predHead
     std::vector<Link> callers_;  // the CALLs of a routine, from its summary's callerHead

@@ -127,6 +127,11 @@ constexpr std::array<std::uint8_t, 64> rowsByTopByte(const std::array<OpcodeRow,
     return byTop;
 }
 
+/// Whether words of this kind name a register file (MOVWF, the byte- and bit-oriented operations).
+constexpr bool hasFileOperand(OperandKind kind) {
+    return kind == OperandKind::File || kind == OperandKind::FileDest || kind == OperandKind::FileBit;
+}
+
 /// One word, decoded.
 struct Instruction {
     const OpcodeRow* row;
@@ -143,9 +148,7 @@ struct Instruction {
 
     Op op() const { return row->op; }
     OperandKind kind() const { return row->kind; }
-    bool hasFile() const {
-        return row->kind == OperandKind::File || row->kind == OperandKind::FileDest || row->kind == OperandKind::FileBit;
-    }
+    bool hasFile() const { return hasFileOperand(row->kind); }
     /// The word an assembler writes for the decoded instruction (the word
     /// itself for TRIS and for a word that is no instruction).
     std::uint16_t canonicalWord() const;

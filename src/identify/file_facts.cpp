@@ -186,7 +186,7 @@ void enhancedAccesses(FileFacts& facts) {
         // The row tells all but MOVLB's bank: most words need no more decoding.
         const auto word = static_cast<std::uint16_t>(value);
         const OpcodeRow& row = enhancedRowOf(word);
-        const bool hasFile = row.kind == OperandKind::File || row.kind == OperandKind::FileDest || row.kind == OperandKind::FileBit;
+        const bool hasFile = hasFileOperand(row.kind);
         const int file = registerField(word);
         if (hasFile && file != 0 && file != 1) {  // INDF0 and INDF1 reach what FSR says
             CellAccess access;
