@@ -91,16 +91,30 @@ private:
 
 // Words that only the enhanced core writes so: an instruction of its own
 // where the classic core has none, or has one an assembler never writes so.
-// The erased word, 3FFFh, counts for neither.
-bool enhancedOnly(std::uint16_t word) {
-    // The enhanced core's own instructions all lie in 0000h-007Fh and
-    // 3000h-3FFFh; between them both cores decode every word alike.
-    if (word == kErasedWord || (word >= 0x0080 && word < 0x3000)) return false;
-    const Instruction enhanced = decodeEnhancedInstruction(word);
-    if (enhanced.op() == Op::Invalid || !enhanced.isCanonical()) return false;
-    const Instruction classic = decodeInstruction(word);
-    return classic.op() == Op::Invalid || !classic.isCanonical();
-}
+// The erased word, 3FFFh, counts for neither. Programs repeat most of their
+// words: each distinct one is decoded once.
+class EnhancedOnly {
+public:
+    bool operator()(std::uint16_t word) {
+        // The enhanced core's own instructions all lie in 0000h-007Fh and
+        // 3000h-3FFFh; between them both cores decode every word alike.
+        if (word == kErasedWord || (word >= kLowEnd && word < kHighFirst)) return false;
+        std::int8_t& known = known_[word < kLowEnd ? word : word - kHighFirst + kLowEnd];
+        if (known < 0) known = decide(word) ? 1 : 0;
+        return known != 0;
+    }
+
+private:
+    static constexpr std::uint16_t kLowEnd = 0x0080;
+    static constexpr std::uint16_t kHighFirst = 0x3000;
+    static bool decide(std::uint16_t word) {
+        const Instruction enhanced = decodeEnhancedInstruction(word);
+        if (enhanced.op() == Op::Invalid || !enhanced.isCanonical()) return false;
+        const Instruction classic = decodeInstruction(word);
+        return classic.op() == Op::Invalid || !classic.isCanonical();
+    }
+    std::vector<std::int8_t> known_ = std::vector<std::int8_t>(kLowEnd + 0x4000 - kHighFirst, -1);
+};
 
 // BCF or BSF (01 0sbb bfff ffff) of STATUS's IRP, RP1 or RP0.
 bool classicBankIdiom(std::uint16_t word) {
@@ -167,11 +181,9 @@ void enhancedAccesses(FileFacts& facts) {
     for (int a = 0; a < end; ++a) {
         const int value = facts.program[static_cast<std::size_t>(a)];
         // Only CALL and GOTO (10 xxxx xxxx xxxx) and BRA (11 001x xxxx xxxx) have a target.
-        if (value < 0 || ((value & 0x3000) != 0x2000 && (value & 0x3E00) != 0x3200)) continue;
-        const Instruction in = decodeEnhancedInstruction(static_cast<std::uint16_t>(value));
         int to = -1;
-        if (in.op() == Op::Call || in.op() == Op::Goto) to = in.address;  // within the page; enough to mark joins
-        if (in.op() == Op::Bra) to = braTarget(a, in);
+        if (value >= 0 && (value & 0x3000) == 0x2000) to = addressField(static_cast<unsigned>(value));  // within the page; enough to mark joins
+        if (value >= 0 && (value & 0x3E00) == 0x3200) to = (a + 1 + signedField(static_cast<unsigned>(value), 9)) & 0x7FFF;
         if (to >= 0 && to < end) target[static_cast<std::size_t>(to)] = true;
     }
     int bsr = 0;  // -1 unknown
@@ -240,6 +252,7 @@ FileFacts gatherFacts(const Cells& f, bool damaged, const Analysis* classicAnaly
         facts.coreReason = "configuration at 2007h";
     } else {
         // Where the words stand does not decide: the code does.
+        EnhancedOnly enhancedOnly;
         for (int a = 0; a < Firmware::kMaxProgramWords; ++a) {
             const int value = f.value(a);
             if (value < 0) continue;

@@ -20,19 +20,19 @@ const RegisterInfo* registerAtHome(const Part& part, int home) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
-// The cell at home address `home`, whose register (null when none) is `reg`.
-RamCell cellWith(const Part& part, int home, const RegisterInfo* reg) {
+bool inGeneralRam(const Part& part, int home) {
+    return std::any_of(part.generalRam.begin(), part.generalRam.end(), [&](const RamRange& ram) { return ram.contains(home); });
+}
+
+// The cell at home address `home`, whose register (null when none) is `reg`;
+// `general` when general RAM holds the address.
+RamCell cellWith(const Part& part, int home, const RegisterInfo* reg, bool general) {
     RamCell cell{RamKind::Unimplemented, static_cast<std::uint16_t>(home), reg, false};
     if (reg != nullptr) {
         cell.kind = RamKind::Special;
-        return cell;
-    }
-    for (const RamRange& ram : part.generalRam) {
-        if (ram.contains(home)) {
-            cell.kind = RamKind::General;
-            cell.shared = part.sharedRam.has_value() && part.sharedRam->contains(home);
-            return cell;
-        }
+    } else if (general) {
+        cell.kind = RamKind::General;
+        cell.shared = part.sharedRam.has_value() && part.sharedRam->contains(home);
     }
     return cell;
 }
@@ -40,7 +40,7 @@ RamCell cellWith(const Part& part, int home, const RegisterInfo* reg) {
 // The cell of a register file address whose home address is `home`.
 RamCell cellAtHome(const Part& part, int address, int home) {
     if (address < 0 || address >= part.banks * kBankSize) return {RamKind::Unimplemented, static_cast<std::uint16_t>(home), nullptr, false};
-    return cellWith(part, home, registerAtHome(part, home));
+    return cellWith(part, home, registerAtHome(part, home), inGeneralRam(part, home));
 }
 
 }  // namespace
@@ -65,12 +65,19 @@ std::vector<RamCell> ramCells(const Part& part) {
             registerOf[static_cast<std::size_t>(row.address)] = &row;
         }
     }
+    // And which home addresses general RAM holds, marked range by range.
+    std::vector<bool> general(static_cast<std::size_t>(size), false);
+    for (const RamRange& ram : part.generalRam) {
+        for (int address = ram.first; address <= ram.last && address < size; ++address) {
+            general[static_cast<std::size_t>(address)] = true;
+        }
+    }
     std::vector<RamCell> cells;
     cells.reserve(home.size());
     for (int address = 0; address < size; ++address) {
         const int at = home[static_cast<std::size_t>(address)];
-        cells.push_back(at >= 0 && at < size ? cellWith(part, at, registerOf[static_cast<std::size_t>(at)])
-                                             : cellAtHome(part, address, at));
+        const auto i = static_cast<std::size_t>(at);
+        cells.push_back(at >= 0 && at < size ? cellWith(part, at, registerOf[i], general[i]) : cellAtHome(part, address, at));
     }
     return cells;
 }
