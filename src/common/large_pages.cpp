@@ -35,10 +35,13 @@ void useLargePagesForHeap() {
     const std::uintptr_t boundary = (start + kHugePage - 1) / kHugePage * kHugePage;
     const std::uintptr_t last = end / kHugePage * kHugePage;
     if (last <= boundary || madvise(reinterpret_cast<void*>(boundary), last - boundary, MADV_HUGEPAGE) != 0) return;
-    constexpr std::size_t kHeader = 64;  // room for the block's own header and the next one's
-    if (boundary - start > kHeader) {
-        void* below = std::malloc(boundary - start - kHeader);  // kept, never touched
-        asm volatile("" : : "r"(below) : "memory");              // and not left out by the compiler
+    // The block ends right at the boundary, so that the heap's next header
+    // is written on the first huge page, not on a small page of its own: a
+    // block takes its size plus 8 bytes of header, rounded up to 16, and
+    // starts 16 bytes before what malloc returns.
+    if (boundary - start >= 64) {
+        void* below = std::malloc(boundary - start + 8);  // kept, never touched
+        asm volatile("" : : "r"(below) : "memory");        // and not left out by the compiler
     }
 #endif
 }
