@@ -27,7 +27,6 @@ struct FirmwareCell {
 struct Firmware {
     static constexpr int kMaxProgramWords = 0x2000;
     static constexpr int kMaxEepromBytes = 0x100;
-    static constexpr int kMaxEnhancedProgramWords = 0x8000;  // the enhanced core's program counter
 
     Firmware() = default;
     /// Nothing set, with room for `programWords` program words.

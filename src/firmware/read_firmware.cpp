@@ -94,11 +94,11 @@ public:
 private:
     enum class State { Start, Record, Trailing, Text, Trailer, Skip };
 
-    // Nothing set yet, with room for the program memory of the part's core:
-    // the enhanced core's program counter reaches four times as far.
+    // Nothing set yet, with room for the part's program memory: the
+    // enhanced core's reaches four times as far as the classic core's.
     static Firmware emptyFirmware(const Part* part) {
         if (part == nullptr || !part->enhanced()) return Firmware{};
-        return Firmware(Firmware::kMaxEnhancedProgramWords);
+        return Firmware(part->programWords);
     }
 
     void report(std::uint64_t line, std::uint64_t column, DiagnosticKind kind, std::string message) {

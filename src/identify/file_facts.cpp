@@ -147,7 +147,8 @@ void classicAccesses(const Cells& cells, FileFacts& facts, const Analysis* done)
         done = &*own;
     } else if (done == nullptr) {
         Firmware classic;
-        for (int a = 0; a < Firmware::kMaxProgramWords; ++a) classic.program[static_cast<std::size_t>(a)] = cells.firmware().program[static_cast<std::size_t>(a)];
+        const std::vector<FirmwareCell>& program = cells.firmware().program;  // as many words as the reading's part has
+        std::copy_n(program.begin(), std::min(program.size(), classic.program.size()), classic.program.begin());
         own = analyse(classic, kAnyClassicPart, facts.damaged);
         done = &*own;
     }
