@@ -20,6 +20,7 @@ const RegisterInfo* registerAtHome(const Part& part, int home) {
     return row != part.registers.end() && row->address == home ? &*row : nullptr;
 }
 
+// Does general RAM hold home address `home`?
 bool inGeneralRam(const Part& part, int home) {
     return std::any_of(part.generalRam.begin(), part.generalRam.end(), [&](const RamRange& ram) { return ram.contains(home); });
 }
