@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 
+#include "common/hex_text.h"
+
 namespace tavik {
 
 namespace {
@@ -53,11 +55,7 @@ constexpr std::size_t kNamesShown = 4;
 constexpr int kRetlwFirst = 0x3400;
 constexpr int kRetlwLast = 0x34FF;
 
-std::string hex(int value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*Xh", digits, static_cast<unsigned>(value));
-    return text;
-}
+std::string hex(int value, int digits) { return hexSuffixed(static_cast<unsigned>(value), digits); }
 
 // "2K words", "1536 words".
 std::string wordsText(int words) {
