@@ -22,8 +22,9 @@ struct FirmwareCell {
 };
 
 /// A sparse model of a whole firmware file, of fixed size whatever the input:
-/// the largest mid-range memories (8K program words, 256 EEPROM bytes) and the
-/// four ID locations and configuration word.
+/// the largest classic mid-range memories (8K program words, 256 EEPROM
+/// bytes), or the program memory of the enhanced part a reading is for, and
+/// the four ID locations and configuration words.
 struct Firmware {
     static constexpr int kMaxProgramWords = 0x2000;
     static constexpr int kMaxEepromBytes = 0x100;
